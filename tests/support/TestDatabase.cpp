@@ -146,3 +146,27 @@ void TestDatabase::reset() const
         QStringLiteral("TRUNCATE nf, nfi, par, opnf, cli, plpg, clitc, tc, pv, pvi; "
                        "ALTER SEQUENCE pv_pvcod_seq RESTART WITH 1"));
 }
+
+TestDatabase::Session::Session(const TestDatabase& database) : m_conn(connectTo(database.name())) {}
+
+TestDatabase::Session::~Session()
+{
+    PQfinish(m_conn);
+}
+
+void TestDatabase::Session::exec(const QString& sql) const
+{
+    run(m_conn, sql);
+}
+
+void TestDatabase::Session::start(const QString& sql) const
+{
+    if (!PQsendQuery(m_conn, sql.toUtf8().constData()))
+        throw std::runtime_error(std::string("test session: ") + PQerrorMessage(m_conn));
+}
+
+void TestDatabase::Session::finish() const
+{
+    while (PGresult* result = PQgetResult(m_conn))
+        PQclear(result);
+}

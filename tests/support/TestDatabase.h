@@ -35,6 +35,24 @@ public:
     // Empties every host table and restarts the order numbering.
     void reset() const;
 
+    // Another client of the same database, for what other users do meanwhile: hold a lock, or run
+    // a statement in the background while the program waits on the server.
+    class Session {
+    public:
+        explicit Session(const TestDatabase& database);
+        ~Session();
+        Session(const Session&) = delete;
+        Session& operator=(const Session&) = delete;
+
+        void exec(const QString& sql) const;
+        // Sends a statement and returns at once; finish() waits for it.
+        void start(const QString& sql) const;
+        void finish() const;
+
+    private:
+        PGconn* m_conn;
+    };
+
 private:
     QString m_name;
     PGconn* m_conn = nullptr;

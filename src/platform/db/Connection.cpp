@@ -5,8 +5,12 @@
 
 #include <QByteArrayList>
 
+#include <poll.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 extern char** environ;
 
@@ -42,14 +46,34 @@ void forgetPgEnvironment()
 
 void ignoreNotice(void*, const char*) {}
 
-QString connectionLost()
-{
-    return QStringLiteral("A conexão com o banco de dados foi perdida.");
-}
-
 QString trimmedMessage(const char* message)
 {
     return QString::fromUtf8(message ? message : "").trimmed();
+}
+
+// One wording for a broken link wherever it is met, the client library's own reason under it.
+QString lostMessage(bool reestablished, const QString& detail)
+{
+    QString message = QStringLiteral("A conexão com o banco de dados foi perdida.\n");
+    message += reestablished ? QStringLiteral("Ela foi restabelecida, mas a operação em andamento não foi concluída.")
+                             : QStringLiteral("Não foi possível restabelecê-la; a próxima operação tentará de novo.");
+    if (!detail.isEmpty())
+        message += u'\n' + detail;
+    return message;
+}
+
+// A Portuguese first line for the failures a clerk meets most; the server's text stays below it.
+QString kindOfFailure(const QString& sqlState)
+{
+    if (sqlState == QLatin1String("55P03"))
+        return QStringLiteral(
+                   "Outra operação está usando estes dados e não os liberou em %1 segundos; "
+                   "a operação foi cancelada e nada dela foi gravado.")
+            .arg(Connection::kLockTimeoutSeconds);
+    // Integrity constraints, and triggers that raise an error to refuse a row.
+    if (sqlState.startsWith(QLatin1String("23")) || sqlState == QLatin1String("P0001"))
+        return QStringLiteral("O banco de dados recusou o registro por uma de suas regras.");
+    return {};
 }
 
 }  // namespace
@@ -88,9 +112,17 @@ void Connection::open()
     // A path below a file can never exist, so no password file is ever read.
     settings.emplace_back("passfile", "/dev/null/no-password-file");
     settings.emplace_back("client_encoding", "UTF8");
-    settings.emplace_back("options", "-c DateStyle=ISO,DMY");
+    const QByteArray options =
+        QByteArrayLiteral("-c DateStyle=ISO,DMY -c lock_timeout=") + QByteArray::number(kLockTimeoutSeconds) + "s";
+    settings.emplace_back("options", options);
     settings.emplace_back("application_name", "Quelvar");
     settings.emplace_back("connect_timeout", "15");
+    // A link that stops answering is given up after about 30 s instead of hanging the window.
+    settings.emplace_back("keepalives", "1");
+    settings.emplace_back("keepalives_idle", "10");
+    settings.emplace_back("keepalives_interval", "5");
+    settings.emplace_back("keepalives_count", "3");
+    settings.emplace_back("tcp_user_timeout", "30000");
     std::vector<const char*> keywords;
     std::vector<const char*> values;
     for (const auto& [keyword, value] : settings) {
@@ -107,11 +139,53 @@ void Connection::open()
         throw DatabaseError(trimmedMessage(PQerrorMessage(conn.get())), {});
     PQsetNoticeProcessor(conn.get(), ignoreNotice, nullptr);
     m_conn = std::move(conn);
+    m_reopenable = true;
+    m_transactionOpen = false;
+    ++m_generation;
 }
 
 void Connection::close() noexcept
 {
     m_conn.reset();
+    m_reopenable = false;
+    m_transactionOpen = false;
+}
+
+bool Connection::reopen(QString& whyNot) noexcept
+{
+    m_conn.reset();
+    m_transactionOpen = false;
+    try {
+        open();
+        return true;
+    } catch (const std::exception& e) {
+        whyNot = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+void Connection::raiseLost(const QString& detail)
+{
+    QString whyNot;
+    const bool back = reopen(whyNot);
+    throw ConnectionLostError(lostMessage(back, detail), detail, back);
+}
+
+// Reads what the server may have sent while we were idle: a backend that was ended says so, and a
+// closed socket shows up here rather than under the next statement.
+bool Connection::linkBroken()
+{
+    if (!m_conn)
+        return true;
+    PGconn* conn = m_conn.get();
+    // An ended backend sends its farewell first and closes the socket after it: read until the
+    // socket has nothing more to give, a few reads at most.
+    for (int read = 0; read < 8 && PQstatus(conn) == CONNECTION_OK; ++read) {
+        pollfd socket{PQsocket(conn), POLLIN, 0};
+        if (::poll(&socket, 1, 0) <= 0 || !PQconsumeInput(conn))
+            break;
+    }
+    return PQstatus(conn) != CONNECTION_OK;
 }
 
 bool Connection::connected() const
@@ -119,30 +193,45 @@ bool Connection::connected() const
     return m_conn && PQstatus(m_conn.get()) == CONNECTION_OK;
 }
 
-PGconn* Connection::requireConnection() const
+PGconn* Connection::requireConnection()
 {
-    if (!m_conn)
+    if (!m_reopenable)
         throw DatabaseError(QStringLiteral("Sem conexão com o banco de dados."), {});
-    if (PQstatus(m_conn.get()) != CONNECTION_OK)
-        throw DatabaseError(connectionLost(), {});
+    if (!linkBroken())
+        return m_conn.get();
+    const QString detail = m_conn ? trimmedMessage(PQerrorMessage(m_conn.get())) : QString();
+    // A transaction does not survive its link: carrying on would write the rest on its own.
+    if (m_transactionOpen)
+        raiseLost(detail);
+    QString whyNot;
+    if (!reopen(whyNot)) {
+        const QString reason = whyNot.isEmpty() ? detail : whyNot;
+        throw ConnectionLostError(lostMessage(false, reason), reason, false);
+    }
+    if (m_onReconnected)
+        m_onReconnected();
     return m_conn.get();
 }
 
-void Connection::raiseFromResult(const PGresult* result) const
+void Connection::raiseFromResult(const PGresult* result)
 {
     const char* sqlState = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     if (!result || !sqlState || PQstatus(m_conn.get()) != CONNECTION_OK) {
-        const QString reason = trimmedMessage(PQerrorMessage(m_conn.get()));
-        throw DatabaseError(reason.isEmpty() ? connectionLost() : reason,
-                            {});
+        if (PQstatus(m_conn.get()) != CONNECTION_OK)
+            raiseLost(trimmedMessage(PQerrorMessage(m_conn.get())));
+        throw DatabaseError(trimmedMessage(PQerrorMessage(m_conn.get())), {});
     }
-    QString message = trimmedMessage(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
+    const QString state = QString::fromLatin1(sqlState);
+    QString message = kindOfFailure(state);
+    if (!message.isEmpty())
+        message += u'\n';
+    message += trimmedMessage(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
     for (const int extra : {PG_DIAG_MESSAGE_DETAIL, PG_DIAG_MESSAGE_HINT}) {
         const QString text = trimmedMessage(PQresultErrorField(result, extra));
         if (!text.isEmpty())
             message += u'\n' + text;
     }
-    throw DatabaseError(message, QString::fromLatin1(sqlState));
+    throw DatabaseError(message, state);
 }
 
 PgResult Connection::exec(const QString& sql, const std::vector<const Param*>& params)
@@ -171,10 +260,12 @@ PgResult Connection::exec(const QString& sql, const std::vector<const Param*>& p
 void Connection::startTransaction()
 {
     exec(QStringLiteral("BEGIN"));
+    m_transactionOpen = true;
 }
 
 void Connection::commit()
 {
+    m_transactionOpen = false;
     const PgResult result = exec(QStringLiteral("COMMIT"));
     if (std::strcmp(PQcmdStatus(result.get()), "COMMIT") != 0)
         throw DatabaseError(QStringLiteral("O servidor desfez a transação; nada foi gravado."), {});
@@ -182,6 +273,7 @@ void Connection::commit()
 
 void Connection::rollback()
 {
+    m_transactionOpen = false;
     exec(QStringLiteral("ROLLBACK"));
 }
 
@@ -191,4 +283,35 @@ bool Connection::inTransaction() const
         return false;
     const PGTransactionStatusType status = PQtransactionStatus(m_conn.get());
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+QString Connection::currentTransactionId()
+{
+    const PgResult result = exec(QStringLiteral("select pg_current_xact_id()::text"));
+    return QString::fromLatin1(PQgetvalue(result.get(), 0, 0));
+}
+
+TransactionOutcome Connection::transactionOutcome(const QString& transactionId)
+{
+    using namespace std::chrono_literals;
+    Param id;
+    id.setText(transactionId);
+    // A backend whose client vanished may still be finishing the COMMIT for a few seconds.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QString status;
+        try {
+            const PgResult result = exec(QStringLiteral("select pg_xact_status(cast($1 as xid8))"), {&id});
+            status = QString::fromLatin1(PQgetvalue(result.get(), 0, 0));
+        } catch (const std::exception&) {
+            return TransactionOutcome::Unknown;
+        }
+        if (status == QLatin1String("committed"))
+            return TransactionOutcome::Committed;
+        if (status == QLatin1String("aborted"))
+            return TransactionOutcome::RolledBack;
+        if (status != QLatin1String("in progress"))
+            return TransactionOutcome::Unknown;
+        std::this_thread::sleep_for(200ms);
+    }
+    return TransactionOutcome::Unknown;
 }

@@ -3,10 +3,14 @@
 #include "Params.h"
 #include "PgResult.h"
 
+#include "ConnectionLostError.h"
+
 #include <QString>
 
 #include <libpq-fe.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,6 +18,11 @@
 // The program's one connection to the host database. Its settings are the named parameters
 // "server", "port", "user_name", "password" and "database", and nothing else: environment
 // variables, password files, service files and connection strings in the database name are not read.
+//
+// Once open, it outlives a broken link: the next statement opens it again with the same settings
+// (one attempt each time) and goes on, unless a transaction was open, which is gone with the link
+// and is reported as lost. Waits are bounded: a lock is waited for at most kLockTimeoutSeconds, and
+// a dead network is noticed by TCP keepalives within about half a minute.
 class Connection {
 public:
     Connection() = default;
@@ -28,9 +37,16 @@ public:
     QString param(const QString& name) const;
     bool hasParam(const QString& name) const;
 
+    static constexpr int kLockTimeoutSeconds = 15;
+
     void open();
+    // Closed on purpose: nothing opens it again by itself.
     void close() noexcept;
     bool connected() const;
+    // Goes up every time the connection is opened, so work begun on an earlier link can tell.
+    std::uint64_t generation() const { return m_generation; }
+    // Called when a statement found the link broken and the connection opened again before it.
+    void setReconnectedHandler(std::function<void()> handler) { m_onReconnected = std::move(handler); }
 
     // Runs one statement with bound parameters; raises DatabaseError on any failure.
     PgResult exec(const QString& sql, const std::vector<const Param*>& params = {});
@@ -40,16 +56,27 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // The server's id of the open transaction, to ask about it later from another link.
+    QString currentTransactionId();
+    // Whether a transaction committed, asked of the server; one still running is waited for a while.
+    TransactionOutcome transactionOutcome(const QString& transactionId);
 
 private:
     struct ConnDeleter {
         void operator()(PGconn* conn) const noexcept { PQfinish(conn); }
     };
 
-    PGconn* requireConnection() const;
-    [[noreturn]] void raiseFromResult(const PGresult* result) const;
+    PGconn* requireConnection();
+    bool linkBroken();
+    bool reopen(QString& whyNot) noexcept;
+    [[noreturn]] void raiseLost(const QString& detail);
+    [[noreturn]] void raiseFromResult(const PGresult* result);
 
     QString m_driverName;
     std::vector<std::pair<QString, QString>> m_params;
     std::unique_ptr<PGconn, ConnDeleter> m_conn;
+    bool m_reopenable = false;
+    bool m_transactionOpen = false;
+    std::uint64_t m_generation = 0;
+    std::function<void()> m_onReconnected;
 };

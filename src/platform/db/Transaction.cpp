@@ -5,12 +5,13 @@
 Transaction::Transaction(Connection& connection) : m_connection(connection)
 {
     m_connection.startTransaction();
+    m_generation = m_connection.generation();
     m_open = true;
 }
 
 Transaction::~Transaction()
 {
-    if (!m_open)
+    if (!m_open || !stillOnItsLink())
         return;
     try {
         m_connection.rollback();
@@ -19,14 +20,27 @@ Transaction::~Transaction()
     }
 }
 
+bool Transaction::stillOnItsLink() const
+{
+    return m_connection.generation() == m_generation;
+}
+
 void Transaction::commit()
 {
+    const QString id = m_connection.currentTransactionId();
     m_open = false;  // whatever the outcome, the transaction is over once COMMIT was sent
-    m_connection.commit();
+    try {
+        m_connection.commit();
+    } catch (const ConnectionLostError& lost) {
+        const TransactionOutcome outcome =
+            lost.reestablished() ? m_connection.transactionOutcome(id) : TransactionOutcome::Unknown;
+        throw UncertainCommitError(lost, outcome);
+    }
 }
 
 void Transaction::rollback()
 {
     m_open = false;
-    m_connection.rollback();
+    if (stillOnItsLink())
+        m_connection.rollback();
 }

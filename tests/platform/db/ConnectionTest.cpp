@@ -122,25 +122,45 @@ TEST_F(ConnectionTest, ADatasetOnAClosedConnectionIsRefusedPlainly)
     }
 }
 
-TEST_F(ConnectionTest, ALostConnectionIsAnErrorWithoutSqlStateAndStaysLost)
-{
-    Query pid(QString(), &connection);
-    pid.sql().add(QStringLiteral("select pg_backend_pid() as pid"));
-    pid.open();
-    const QString backend = pid.fieldByName(QStringLiteral("pid")).asString();
-    db().exec(QStringLiteral("select pg_terminate_backend(%1)").arg(backend));
+struct ServerFailure {
+    const char* name;
+    const char* statement;
+    const char* sqlState;
+    const char* firstLine;  // empty: the server's own message comes first
+    const char* serverMessage;
+};
 
+class ServerFailureTest : public ConnectionTest, public ::testing::WithParamInterface<ServerFailure> {};
+
+// The failures a clerk meets most get a Portuguese first line; the server's words stay below it.
+TEST_P(ServerFailureTest, KeepsTheServersMessageUnderAPortugueseFirstLine)
+{
     Query query(QString(), &connection);
-    query.sql().add(QStringLiteral("select 1 as one"));
+    query.sql().add(QString::fromUtf8(GetParam().statement));
     try {
-        query.open();
-        FAIL() << "a dead connection answered";
+        query.execute();
+        FAIL() << "the server accepted it";
     } catch (const DatabaseError& e) {
-        EXPECT_TRUE(e.sqlState().isEmpty());
-        EXPECT_FALSE(e.message().isEmpty());
+        EXPECT_EQ(e.sqlState(), QString::fromLatin1(GetParam().sqlState));
+        const QString firstLine = QString::fromUtf8(GetParam().firstLine);
+        const QString expected =
+            (firstLine.isEmpty() ? QString() : firstLine + u'\n') + QString::fromUtf8(GetParam().serverMessage);
+        EXPECT_TRUE(e.message().startsWith(expected)) << e.what();
     }
-    EXPECT_FALSE(connection.connected());
-    EXPECT_THROW(query.open(), DatabaseError);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ServerFailureTest,
+    ::testing::Values(ServerFailure{"DuplicateKey", "insert into par (parcod, pardes) values (1, 'A'), (1, 'B')",
+                                    "23505", "O banco de dados recusou o registro por uma de suas regras.",
+                                    "duplicate key value violates unique constraint"},
+                      ServerFailure{"NotNull", "insert into par (parcod) values (null)", "23502",
+                                    "O banco de dados recusou o registro por uma de suas regras.",
+                                    "null value in column"},
+                      ServerFailure{"TriggerRefusal", "do $$ begin raise exception 'recusado pela regra'; end $$",
+                                    "P0001", "O banco de dados recusou o registro por uma de suas regras.",
+                                    "recusado pela regra"},
+                      ServerFailure{"Syntax", "selec 1", "42601", "", "syntax error at or near \"selec\""}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -1,0 +1,142 @@
+#include "LinkCutter.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+int connectToServer(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+struct Link {
+    int client;
+    int server;
+    bool awaitingAnswer = false;
+};
+
+void closeLink(Link& link)
+{
+    ::close(link.client);
+    ::close(link.server);
+    link.client = link.server = -1;
+}
+
+}  // namespace
+
+LinkCutter::LinkCutter(int serverPort) : m_serverPort(serverPort)
+{
+    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_listener, 16) != 0 ||
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0 || ::pipe(m_wake) != 0)
+        throw std::runtime_error("link cutter: cannot listen on the loopback");
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] { relay(); });
+}
+
+LinkCutter::~LinkCutter()
+{
+    const char stop = 's';
+    [[maybe_unused]] const auto written = ::write(m_wake[1], &stop, 1);
+    m_thread.join();
+    ::close(m_listener);
+    ::close(m_wake[0]);
+    ::close(m_wake[1]);
+}
+
+void LinkCutter::cutOn(const QByteArray& marker, When when, bool refuseLaterLinks)
+{
+    const std::lock_guard lock(m_mutex);
+    m_marker = marker;
+    m_when = when;
+    m_refuseAfterCut = refuseLaterLinks;
+    m_cut = false;
+}
+
+void LinkCutter::relay()
+{
+    std::vector<Link> links;
+    char buffer[65536];
+    for (;;) {
+        std::vector<pollfd> watched{{m_wake[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
+        for (const Link& link : links) {
+            watched.push_back({link.client, POLLIN, 0});
+            watched.push_back({link.server, POLLIN, 0});
+        }
+        if (::poll(watched.data(), watched.size(), -1) < 0)
+            continue;
+        if (watched[0].revents)
+            break;
+        if (watched[1].revents & POLLIN) {
+            const int client = ::accept(m_listener, nullptr, nullptr);
+            const int server = m_refusing ? -1 : connectToServer(m_serverPort);
+            if (server < 0)
+                ::close(client);
+            else
+                links.push_back({client, server});
+        }
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            Link& link = links[i];
+            const pollfd& fromClient = watched[2 + 2 * i];
+            const pollfd& fromServer = watched[3 + 2 * i];
+            if (link.client < 0)
+                continue;
+            if (fromClient.revents) {
+                const ssize_t n = ::read(link.client, buffer, sizeof buffer);
+                if (n <= 0) {
+                    closeLink(link);
+                    continue;
+                }
+                const QByteArray chunk(buffer, n);
+                const std::lock_guard lock(m_mutex);
+                if (!m_marker.isEmpty() && chunk.contains(m_marker)) {
+                    m_marker.clear();
+                    if (m_when == When::BeforeTheServerSeesIt) {
+                        m_refusing = m_refuseAfterCut;
+                        m_cut = true;
+                        closeLink(link);
+                        continue;
+                    }
+                    link.awaitingAnswer = true;
+                }
+                [[maybe_unused]] const auto sent = ::write(link.server, buffer, static_cast<std::size_t>(n));
+            }
+            if (link.client >= 0 && fromServer.revents) {
+                const ssize_t n = ::read(link.server, buffer, sizeof buffer);
+                if (n <= 0 || link.awaitingAnswer) {
+                    if (link.awaitingAnswer) {
+                        m_refusing = m_refuseAfterCut;
+                        m_cut = true;
+                    }
+                    closeLink(link);
+                    continue;
+                }
+                [[maybe_unused]] const auto sent = ::write(link.client, buffer, static_cast<std::size_t>(n));
+            }
+        }
+        std::erase_if(links, [](const Link& link) { return link.client < 0; });
+        m_openLinks = static_cast<int>(links.size());
+    }
+    for (Link& link : links)
+        closeLink(link);
+}

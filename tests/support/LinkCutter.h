@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+// A TCP relay between the program and the test server that breaks the link when the program sends a
+// chosen statement: before the server sees it, or once the server has answered it (the answer is
+// thrown away). The program sees a link that broke; the server sees a client that went away.
+class LinkCutter {
+public:
+    enum class When { BeforeTheServerSeesIt, AfterTheServerAnswered };
+
+    explicit LinkCutter(int serverPort);
+    ~LinkCutter();
+    LinkCutter(const LinkCutter&) = delete;
+    LinkCutter& operator=(const LinkCutter&) = delete;
+
+    QString port() const { return QString::number(m_port); }
+    // Arms the cut for the next statement whose text contains `marker`. With refuseLaterLinks, every
+    // link opened after the cut is closed at once, as if the server had gone away.
+    void cutOn(const QByteArray& marker, When when, bool refuseLaterLinks = false);
+    bool hasCut() const { return m_cut; }
+    int openLinks() const { return m_openLinks; }
+    // Lets new links through again.
+    void acceptLinks() { m_refusing = false; }
+
+private:
+    void relay();
+
+    int m_serverPort;
+    int m_listener = -1;
+    int m_port = 0;
+    int m_wake[2] = {-1, -1};
+    std::mutex m_mutex;
+    QByteArray m_marker;
+    When m_when = When::BeforeTheServerSeesIt;
+    bool m_refuseAfterCut = false;
+    std::atomic<bool> m_cut{false};
+    std::atomic<bool> m_refusing{false};
+    std::atomic<int> m_openLinks{0};
+    std::thread m_thread;
+};
