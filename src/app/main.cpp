@@ -5,6 +5,21 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <cstring>
+
+namespace {
+
+// Every local user can read a process's command line for as long as it runs. The password lives on
+// in the program's own copy of the arguments only; the rest of the command line stays as it was.
+void hidePasswordFromCommandLine(int argc, char** argv)
+{
+    constexpr int passwordPosition = 4;
+    if (argc > passwordPosition)
+        std::memset(argv[passwordPosition], '*', std::strlen(argv[passwordPosition]));
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     // The host system's arguments are ours alone: the toolkit gets none of them, so a password or a
@@ -13,6 +28,7 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    hidePasswordFromCommandLine(argc, argv);
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Quelvar"));

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QStyle>
+#include <QTimer>
 
 TFormPrincipal* FormPrincipal = nullptr;
 QString Servidor;
@@ -48,10 +49,19 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : Form(parent)
     Application::guard([this] { FormCreate(this); });
 }
 
+// Said after the action that met the broken link, so that action's own status text does not hide it.
+void TFormPrincipal::avisarReconexao()
+{
+    QTimer::singleShot(0, this,
+                       [this] { StatusBar1->setPanelText(0, QStringLiteral("Conexão perdida e restabelecida")); });
+}
+
 TFormPrincipal::~TFormPrincipal()
 {
     // The controls must not reach the binding once it is gone.
     fLookupCliente.reset();
+    if (DM)
+        DM->FDConnection1.setReconnectedHandler({});
     Servidor.clear();
     Porta.clear();
     Usuario.clear();
@@ -195,6 +205,8 @@ void TFormPrincipal::connectHandlers()
         DBGrid1DrawColumnCell(Sender, Canvas, Rect, DataCol, Column, State);
     };
     DBGrid1->OnTitleClick = [this](GridColumn& Column) { DBGrid1TitleClick(Column); };
+    if (DM)
+        DM->FDConnection1.setReconnectedHandler([this] { avisarReconexao(); });
 }
 
 void TFormPrincipal::FormCreate(QObject*)

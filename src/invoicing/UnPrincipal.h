@@ -13,9 +13,11 @@
 #include "ProgressBar.h"
 #include "StatusBar.h"
 
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 
 class TCriadorLookup;
@@ -71,6 +73,15 @@ public:
     void acharPLGP();
 
 private:
+    // What a list was selected with: the run reads the same list again afterwards, whatever the
+    // boxes hold by then.
+    struct SelecaoDaLista {
+        std::int32_t cliente = 0;
+        QString colunaDaData;  // empty: any date
+        QDate de;
+        QDate ate;
+    };
+
     void createControls();
     void layOutControls();
     void defineGridColumns();
@@ -80,9 +91,16 @@ private:
     void marcarTodas(GridColumn& Column);
     void buscarDocumento(GridColumn& Column);
     bool haNotaMarcada() const;
+    SelecaoDaLista selecaoDosControles() const;
+    void abrirLista(const SelecaoDaLista& selecao);
+    std::exception_ptr relerLista() noexcept;
+    void gravarPedido(std::int32_t& numero);
+    // The status bar's first panel: how many invoices are ticked and what they are worth.
+    void mostrarMarcadas();
+    void avisarReconexao();
 
-    // The client the listed invoices were selected for; 0 while nothing was listed.
-    std::int32_t fClienteDaLista = 0;
+    // The list on screen; its client is 0 while nothing was listed.
+    SelecaoDaLista fSelecaoDaLista;
     // Ties EditCli, bbCli and EditCliDes to the client search for as long as the window lives.
     std::unique_ptr<TCriadorLookup> fLookupCliente;
 };

@@ -1,6 +1,7 @@
 // The main window's grouped order: the ticked invoices become one sales order.
 #include "UnPrincipal.h"
 
+#include "ConnectionLostError.h"
 #include "Eventos.h"
 #include "PedidoAgrupado.h"
 #include "Transaction.h"
@@ -19,12 +20,73 @@ const QString kCobrancaDoCliente = QStringLiteral(
     "join clitc on clitccliparcod = cliparcod      join tc on clitctccod=tccod                 and plpgpzmedio "
     "between tcpzmediomin and tcpzmediomax where cliparcod = :0 order by clitcseq limit 1");
 
+// "nota 102, série 1", for messages that must say which invoice.
+QString descreverNota(const Query& nf)
+{
+    QString nota = QStringLiteral("nota ") + nf.fieldByName(QStringLiteral("nfnum")).asString();
+    const QString serie = nf.fieldByName(QStringLiteral("nfserie")).asString().trimmed();
+    if (!serie.isEmpty())
+        nota += QStringLiteral(", série ") + serie;
+    return nota;
+}
+
+// Runs one step of the order; an error on its way out is told where it happened.
+template <typename Passo>
+void comContexto(const QString& onde, Passo passo)
+{
+    try {
+        passo();
+    } catch (Exception& e) {
+        e.prependLine(onde);
+        throw;
+    }
+}
+
 void abrirItens(Query& nfi, const Query& nf)
 {
     nfi.close();
     nfi.param(0).setInteger(nf.fieldByName(QStringLiteral("nfcod")).asInteger());
     nfi.param(1).setInteger(nf.fieldByName(QStringLiteral("nfempparcod")).asInteger());
     nfi.open();
+}
+
+void mesclarItensDaNota(PedidoAgrupado& pedido, Query& nfi, const Query& nf)
+{
+    comContexto(QStringLiteral("Erro ao ler os itens da %1:").arg(descreverNota(nf)), [&] { abrirItens(nfi, nf); });
+    for (nfi.first(); !nfi.eof(); nfi.next()) {
+        const QString onde = QStringLiteral("Erro no item da %1, produto %2:")
+                                 .arg(descreverNota(nf), nfi.fieldByName(QStringLiteral("nfiprocod")).asString());
+        comContexto(onde, [&] { pedido.mesclarItem(nfi); });
+    }
+}
+
+// The COMMIT's answer was lost with the link: the message says what the server told afterwards.
+Exception desfechoIncerto(const UncertainCommitError& e, std::int32_t numero)
+{
+    QString texto;
+    if (e.outcome() == TransactionOutcome::RolledBack)
+        texto = QStringLiteral(
+                    "Nada foi gravado: a conexão com o banco de dados caiu enquanto o pedido %1 era "
+                    "confirmado, e o servidor informa que ele não foi gravado.\n"
+                    "A conexão foi restabelecida; as notas podem ser agrupadas de novo.")
+                    .arg(numero);
+    else
+        texto = QStringLiteral(
+                    "O pedido %1 pode ter sido gravado: a conexão com o banco de dados caiu enquanto ele "
+                    "era confirmado, e não foi possível saber se a gravação foi concluída.\n"
+                    "Confira se o pedido %1 existe antes de gerar outro com estas notas.")
+                    .arg(numero);
+    if (!e.detail().isEmpty())
+        texto += u'\n' + e.detail();
+    return Exception(texto);
+}
+
+QString confirmadoAposReconexao(std::int32_t numero)
+{
+    return QStringLiteral(
+               "\n\nA conexão com o banco de dados caiu enquanto o pedido %1 era confirmado; ela foi "
+               "restabelecida e o servidor confirma que o pedido foi gravado.")
+        .arg(numero);
 }
 
 }  // namespace
@@ -36,7 +98,7 @@ void TFormPrincipal::bb_gerarClick(QObject*)
 
 void TFormPrincipal::acharPLGP()
 {
-    const Value dadosCob = EncontraValor(kCobrancaDoCliente, Value(fClienteDaLista));
+    const Value dadosCob = EncontraValor(kCobrancaDoCliente, Value(fSelecaoDaLista.cliente));
     const std::vector<Value>& valores = dadosCob.elements();
     if (valores.at(0).toInt() <= 0)
         throw TExcecaoDataSet(QStringLiteral("Esse cliente não possui Cobrança configurada"),
@@ -45,37 +107,75 @@ void TFormPrincipal::acharPLGP()
     codPlpg = valores.at(1).toInt();
 }
 
-void TFormPrincipal::Gerar()
+// The ticked invoices written as one order in one transaction; `numero` is the order's number
+// once it was drawn.
+void TFormPrincipal::gravarPedido(std::int32_t& numero)
 {
     Query& nf = DM->FDQueryNF;
+    const ControlsDisabled gradeParada(nf);
+    nf.setFilter(QStringLiteral("ativo = 1 "));
+    nf.setFiltered(true);
+    Transaction transacao(DM->FDConnection1);
+    PedidoAgrupado pedido(DM->ExecutarSQL, PedidoAgrupado::sortearNumero(DM->ExecutarSQL));
+    numero = pedido.numero();
+    for (nf.first(); !nf.eof(); nf.next()) {
+        comContexto(QStringLiteral("Erro na %1:").arg(descreverNota(nf)), [&] { pedido.acumular(nf); });
+        mesclarItensDaNota(pedido, DM->FDQueryNfi, nf);
+    }
+    comContexto(QStringLiteral("Erro ao gravar o cabeçalho do pedido %1:").arg(numero), [&] {
+        pedido.buscarNomeCliente(nf);
+        pedido.gravarCabecalho(nf, codPlpg, codTc);
+    });
+    transacao.commit();
+}
 
-    // One transaction for the whole order, ended before the list is read again; the list is
-    // restored whether the order was written or not.
+void TFormPrincipal::Gerar()
+{
+    // Once the server has confirmed the order it is reported as written, whatever follows; the list
+    // the run worked on is read again either way, before any message.
     const auto NFparaPV = [&] {
+        std::int32_t numero = 0;
+        bool gravado = false;
+        bool incerto = false;
+        QString observacao;
         std::exception_ptr falha;
         try {
-            const ControlsDisabled gradeParada(nf);
-            nf.setFilter(QStringLiteral("ativo = 1 "));
-            nf.setFiltered(true);
-            Transaction transacao(DM->FDConnection1);
-            PedidoAgrupado pedido(DM->ExecutarSQL, PedidoAgrupado::sortearNumero(DM->ExecutarSQL));
-            for (nf.first(); !nf.eof(); nf.next()) {
-                pedido.acumular(nf);
-                abrirItens(DM->FDQueryNfi, nf);
-                for (DM->FDQueryNfi.first(); !DM->FDQueryNfi.eof(); DM->FDQueryNfi.next())
-                    pedido.mesclarItem(DM->FDQueryNfi);
-            }
-            pedido.buscarNomeCliente(nf);
-            pedido.gravarCabecalho(nf, codPlpg, codTc);
-            transacao.commit();
+            gravarPedido(numero);
+            gravado = true;
+        } catch (const UncertainCommitError& e) {
+            gravado = e.outcome() == TransactionOutcome::Committed;
+            incerto = e.outcome() == TransactionOutcome::Unknown;
+            if (gravado)
+                observacao = confirmadoAposReconexao(numero);
+            else
+                falha = std::make_exception_ptr(desfechoIncerto(e, numero));
         } catch (...) {
             falha = std::current_exception();
         }
-        nf.setFiltered(false);
-        bb_selecionar->performClick();
-        if (falha)
+        DM->FDQueryNF.setFiltered(false);
+        const std::exception_ptr falhaAoReler = relerLista();
+
+        if (gravado)
+            StatusBar1->setPanelText(0, QStringLiteral("Pedido %1 gravado").arg(numero));
+        else if (incerto)
+            StatusBar1->setPanelText(0, QStringLiteral("Pedido %1: gravação não confirmada").arg(numero));
+        else
+            StatusBar1->setPanelText(0, QStringLiteral("Nenhum pedido gravado"));
+
+        if (gravado) {
+            Mensagem(QStringLiteral("Documento gravado com sucesso!") + observacao, Informacao);
+            if (falhaAoReler)
+                std::rethrow_exception(falhaAoReler);
+            return;
+        }
+        try {
             std::rethrow_exception(falha);
-        Mensagem(QStringLiteral("Documento gravado com sucesso!"), Informacao);
+        } catch (Exception& e) {
+            if (falhaAoReler)
+                e.appendLine(QStringLiteral("\nAlém disso, a lista de notas não pôde ser lida de novo:\n") +
+                             Exception::messageOf(falhaAoReler));
+            throw;
+        }
     };
 
     if (!haNotaMarcada()) {

@@ -54,6 +54,26 @@ void TFormPrincipal::bb_selecionarClick(QObject*)
 
 void TFormPrincipal::Selecionar()
 {
+    abrirLista(selecaoDosControles());
+}
+
+TFormPrincipal::SelecaoDaLista TFormPrincipal::selecaoDosControles() const
+{
+    SelecaoDaLista selecao;
+    if (!CBQQData->isChecked()) {
+        if (cbData->itemIndex() == 0)
+            selecao.colunaDaData = QStringLiteral("nfdtemi");
+        else if (cbData->itemIndex() == 1)
+            selecao.colunaDaData = QStringLiteral("nfdtsai");
+    }
+    selecao.de = DTPDe->value().date();
+    selecao.ate = DTPAte->value().date();
+    selecao.cliente = codigoDoCliente(EditCli->text()).value_or(0);
+    return selecao;
+}
+
+void TFormPrincipal::abrirLista(const SelecaoDaLista& selecao)
+{
     Query& nf = DM->FDQueryNF;
     nf.close();
     nf.sql().clear();
@@ -65,31 +85,61 @@ void TFormPrincipal::Selecionar()
     nf.sql().add(QStringLiteral("join opnf on nfopnfcod = opnfcod and opnfsta = 'G'"));
 
     // The period and the client continue the join condition; their values travel as parameters.
-    QString colunaDaData;
-    if (!CBQQData->isChecked()) {
-        if (cbData->itemIndex() == 0)
-            colunaDaData = QStringLiteral("nfdtemi");
-        else if (cbData->itemIndex() == 1)
-            colunaDaData = QStringLiteral("nfdtsai");
-    }
     int marcador = 0;
-    if (!colunaDaData.isEmpty()) {
-        nf.sql().add(QStringLiteral("and date(%1) between :0 and :1").arg(colunaDaData));
+    if (!selecao.colunaDaData.isEmpty()) {
+        nf.sql().add(QStringLiteral("and date(%1) between :0 and :1").arg(selecao.colunaDaData));
         marcador = 2;
     }
-    const std::int32_t cliente = codigoDoCliente(EditCli->text()).value_or(0);
-    if (cliente > 0)
+    if (selecao.cliente > 0)
         nf.sql().add(QStringLiteral("and nfparcod=:%1").arg(marcador));
 
-    if (!colunaDaData.isEmpty()) {
-        nf.param(0).setDate(DTPDe->value().date());
-        nf.param(1).setDate(DTPAte->value().date());
+    if (!selecao.colunaDaData.isEmpty()) {
+        nf.param(0).setDate(selecao.de);
+        nf.param(1).setDate(selecao.ate);
     }
-    if (cliente > 0)
-        nf.param(marcador).setInteger(cliente);
-    fClienteDaLista = 0;
+    if (selecao.cliente > 0)
+        nf.param(marcador).setInteger(selecao.cliente);
+    fSelecaoDaLista = {};
+    mostrarMarcadas();
     nf.open();
-    fClienteDaLista = cliente;
+    fSelecaoDaLista = selecao;
+    mostrarMarcadas();
+}
+
+std::exception_ptr TFormPrincipal::relerLista() noexcept
+{
+    try {
+        const SelecaoDaLista selecao = fSelecaoDaLista;  // abrirLista forgets the list it replaces
+        abrirLista(selecao);
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+void TFormPrincipal::mostrarMarcadas()
+{
+    const Query& nf = DM->FDQueryNF;
+    int marcadas = 0;
+    double valor = 0;
+    if (nf.active()) {
+        const Field& nfvl = nf.fieldByName(QStringLiteral("nfvl"));
+        for (int row = 0; row < nf.recordCount(); ++row) {
+            if (!marcadaNaLinha(nf, row))
+                continue;
+            ++marcadas;
+            const Value valorDaNota = nfvl.valueAt(row);
+            if (!valorDaNota.isNull())
+                valor += valorDaNota.toDouble();
+        }
+    }
+    QString texto = QStringLiteral("Nenhuma nota marcada");
+    if (marcadas > 0)
+        texto = QStringLiteral("%1 %2 - Valor %3")
+                    .arg(marcadas)
+                    .arg(marcadas == 1 ? QStringLiteral("nota marcada") : QStringLiteral("notas marcadas"),
+                         FormataValorEmString(Value(valor)));
+    StatusBar1->setPanelText(0, texto);
 }
 
 void TFormPrincipal::DBGrid1DblClick(QObject*)
@@ -101,6 +151,7 @@ void TFormPrincipal::DBGrid1DblClick(QObject*)
     nf->edit();
     Field& ativo = nf->fieldByName(kCampoAtivo);
     ativo.setAsInteger(ativo.asInteger() == 1 ? 0 : 1);
+    mostrarMarcadas();
 }
 
 void TFormPrincipal::DBGrid1DrawColumnCell(DBGrid* Sender, GridCanvas& Canvas, const QRect& Rect, int,
@@ -152,6 +203,7 @@ void TFormPrincipal::marcarTodas(GridColumn& Column)
         nf.next();
     }
     nf.first();
+    mostrarMarcadas();
 }
 
 void TFormPrincipal::buscarDocumento(GridColumn& Column)

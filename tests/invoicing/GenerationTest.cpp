@@ -201,7 +201,7 @@ TEST_F(GenerationTest, TheChargingComesFromTheInvoicesClientNotFromTheBox)
 struct FailureCase {
     const char* name;
     const char* trigger;  // the table that refuses the order
-    const char* expected;
+    const char* where;    // the first line: which part of the order was refused
 };
 
 class GenerationFailureTest : public GenerationTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -209,7 +209,7 @@ class GenerationFailureTest : public GenerationTest, public ::testing::WithParam
 // An order is written whole or not at all; the list is read again before the error is shown.
 TEST_P(GenerationFailureTest, LeavesNoRowOfTheOrderAndReReadsTheList)
 {
-    insert({{.cod = 1, .num = 101}, {.cod = 2, .num = 102}});
+    insert({{.cod = 1, .num = 101}, {.cod = 2, .num = 102, .extras = QStringLiteral("nfserie = 'U'")}});
     db().exec(item(1, 1, 500, QStringLiteral("1"), QStringLiteral("1")) +
               item(1, 2, 600, QStringLiteral("1"), QStringLiteral("1")) +
               item(2, 1, 700, QStringLiteral("1"), QStringLiteral("1")));
@@ -230,8 +230,9 @@ TEST_P(GenerationFailureTest, LeavesNoRowOfTheOrderAndReReadsTheList)
     gerar();
 
     ASSERT_EQ(watcher->texts().size(), 1u);
-    EXPECT_TRUE(watcher->texts()[0].contains(QString::fromUtf8(GetParam().expected)))
-        << watcher->texts()[0].toStdString();
+    EXPECT_EQ(watcher->texts()[0], QString::fromUtf8(GetParam().where) +
+                                       QStringLiteral("\nO banco de dados recusou o registro por uma de suas regras."
+                                                      "\nrecusado pelo servidor."));
     EXPECT_EQ(listedAtError, 2);
     EXPECT_TRUE(ticked().isEmpty());
     expectNothingWritten();
@@ -240,8 +241,9 @@ TEST_P(GenerationFailureTest, LeavesNoRowOfTheOrderAndReReadsTheList)
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, GenerationFailureTest,
-                         ::testing::Values(FailureCase{"Header", "pv", "recusado pelo servidor"},
-                                           FailureCase{"ThirdItem", "pvi", "recusado pelo servidor"}),
+                         ::testing::Values(FailureCase{"Header", "pv", "Erro ao gravar o cabeçalho do pedido 1:"},
+                                           FailureCase{"ThirdItem", "pvi",
+                                                       "Erro no item da nota 102, série U, produto 700:"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(GenerationTest, AQuantityBeyond32BitsIsAnOverflowAndWritesNothing)
@@ -254,7 +256,8 @@ TEST_F(GenerationTest, AQuantityBeyond32BitsIsAnOverflowAndWritesNothing)
 
     gerar();
 
-    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Integer overflow.")});
+    EXPECT_EQ(messages(),
+              std::vector<QString>{QStringLiteral("Erro no item da nota 102, produto 500:\nInteger overflow.")});
     expectNothingWritten();
     EXPECT_TRUE(ticked().isEmpty());
 }
