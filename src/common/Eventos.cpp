@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QLocale>
 
+#include <cmath>
+
 std::int32_t EmpresaLogada = 0;
 std::int32_t FuncionarioLogado = 0;
 QString UsuarioLogado;
@@ -37,10 +39,10 @@ QString messageOf(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
-// "#,##0.00" under the locale's separators.
+// "#,##0.00" under the locale's separators; NaN and the infinities as the server writes them.
 QString formatMoney(double value)
 {
-    return QLocale().toString(value, 'f', 2);
+    return std::isfinite(value) ? QLocale().toString(value, 'f', 2) : Conversions::floatToStr(value);
 }
 
 QString formatFullDateTime(const QDateTime& value)
@@ -172,6 +174,7 @@ QString FormataValorEmString(const Value& valor)
     switch (valor.kind()) {
         case ValueKind::Empty:
         case ValueKind::String:
+        case ValueKind::Unrepresentable:
             return valor.toString();
         case ValueKind::SmallInt:
         case ValueKind::Integer:
@@ -222,11 +225,7 @@ double NumeroSemMascara(const QString& Valor)
             kept += c;
     if (kept.isEmpty())
         return 0;
-    try {
-        return Conversions::strToFloat(kept);
-    } catch (const std::exception&) {
-        return 0;
-    }
+    return Conversions::readFloat(kept).value_or(0);
 }
 
 QString SomenteNumeros(const QString& Documento)

@@ -44,7 +44,8 @@ Value ConverterValoresString(const Value& Dados);
 QString FormataValorEmString(const Value& valor);
 bool ValorNull(const Value& valor);
 // A typed number with its mask dropped: only ",", "-" and digits count, the comma being the decimal
-// separator; 0 when nothing is left or it does not read as a number.
+// separator; 0 when nothing is left or it does not read as a number. A number beyond the range of a
+// double is a conversion error, never 0.
 double NumeroSemMascara(const QString& Valor);
 QString SomenteNumeros(const QString& Documento);
 QString BuscaDisplayLabel(const DataSource* Ds, const QString& campo);

@@ -1,5 +1,6 @@
 #include "UnValidacoesEditUtil.h"
 
+#include "ConversionError.h"
 #include "Eventos.h"
 #include "Exception.h"
 #include "UnExcecaoEdit.h"
@@ -18,6 +19,19 @@ QString hintOf(const QLineEdit* edit)
 QString bound(double value)
 {
     return QLocale().toString(value, 'f', 2);
+}
+
+// A typed number too large to read is refused as a conversion error; the focus goes to the box as it
+// does for a failed check, so the number can be put right at once.
+double typedNumber(QLineEdit* edit, bool setarFoco)
+{
+    try {
+        return NumeroSemMascara(edit->text());
+    } catch (const ConversionError&) {
+        if (setarFoco)
+            edit->setFocus(Qt::OtherFocusReason);
+        throw;
+    }
 }
 
 QString chosen(const QString& mens, const QString& standard)
@@ -51,7 +65,7 @@ void Validar::notNull(QLineEdit* edit, const QString& mens, bool setarFoco)
 
 void Validar::maiorQueZero(QLineEdit* edit, const QString& mens, bool setarFoco)
 {
-    if (!(NumeroSemMascara(edit->text()) > 0))
+    if (!(typedNumber(edit, setarFoco) > 0))
         throw TExcecaoEdit(
             chosen(mens, QStringLiteral("O campo: ") + hintOf(edit) + QStringLiteral(" deve ser maior que zero")), edit,
             setarFoco);

@@ -1,4 +1,5 @@
 #include "QStringPrinter.h"
+#include "ConversionError.h"
 #include "DBGrid.h"
 #include "DataSource.h"
 #include "DatabaseTest.h"
@@ -8,6 +9,8 @@
 #include "RangeError.h"
 
 #include <QApplication>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,22 @@ TEST_F(EncontraValorTest, NoRowGivesTheEmptyValueOfEachColumnsKind)
     const Value mixed = EncontraValor(QStringLiteral("select cast(null as numeric(15,2)), cast(null as text)"));
     EXPECT_TRUE(mixed.elements()[0].isEmpty());
     EXPECT_EQ(mixed.elements()[1], Value(QString()));
+}
+
+// An odd value is neither a NULL (no default takes its place) nor an error until it is used.
+TEST_F(EncontraValorTest, AnOddValueComesBackWithTheServersText)
+{
+    const Value row = EncontraValor(QStringLiteral("select 'infinity'::date as dia, 'NaN'::float8 as valor, 1"));
+    EXPECT_EQ(ConverterValoresString(row).elements(),
+              (std::vector<Value>{Value(QStringLiteral("infinity")), Value(QStringLiteral("NaN")), Value("1")}));
+    EXPECT_FALSE(ValorNull(row.elements()[0]));
+    try {
+        row.elements()[1].toDouble();
+        ADD_FAILURE() << "NaN read as a number";
+    } catch (const ConversionError& error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("O valor 'NaN' do campo valor, na linha 1, não pode ser lido como número"));
+    }
 }
 
 TEST_F(EncontraValorTest, ParametersBindByPositionAndOnlyTheFirstRowCounts)
@@ -120,7 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Formatted{"DateOnly", Value(at(2025, 3, 5)), "05/03/2025", false},
                       Formatted{"MissingDate", Value(at(1500, 1, 1)), "01/01/1500 00:00:00", true},
                       Formatted{"ZeroDateTime", Value(at(1899, 12, 30)), "30/12/1899 00:00:00", true},
-                      Formatted{"Array", Value(std::vector<Value>{Value(1)}), "", false}),
+                      Formatted{"Array", Value(std::vector<Value>{Value(1)}), "", false},
+                      Formatted{"NaN", Value(std::nan("")), "NaN", false},
+                      Formatted{"MinusInfinity", Value(-HUGE_VAL), "-Infinity", false},
+                      Formatted{"Unrepresentable", Value::unrepresentable("infinity", "motivo"), "infinity", false}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ConverterValoresStringTest, KeepsTheShapeOfWhatItIsGiven)
@@ -148,6 +170,10 @@ TEST(TypedNumberTest, MasksAreDroppedAndWhatIsLeftReadsWithADecimalComma)
         SCOPED_TRACE(text);
         EXPECT_DOUBLE_EQ(NumeroSemMascara(QString::fromUtf8(text)), number);
     }
+    // Too large for a double is not "no number": read as 0 it would pass for a zero.
+    EXPECT_THROW(NumeroSemMascara(QString(400, u'9')), ConversionError);
+    EXPECT_THROW(NumeroSemMascara(QStringLiteral("R$ -") + QString(400, u'9') + QStringLiteral(",00")),
+                 ConversionError);
     EXPECT_EQ(SomenteNumeros(QStringLiteral("123.456.789-09")), QStringLiteral("12345678909"));
     EXPECT_EQ(SomenteNumeros(QString()), QString());
 }

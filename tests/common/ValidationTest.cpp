@@ -1,5 +1,6 @@
 #include "QStringPrinter.h"
 #include "Application.h"
+#include "ConversionError.h"
 #include "DBEdit.h"
 #include "DatabaseTest.h"
 #include "Edit.h"
@@ -65,6 +66,20 @@ TEST_F(ValidationTest, TheClientCodeMustBeFilledAndAboveZero)
             shown([&] { Validar::notNullEMaiorQueZero(box, QStringLiteral("Informe o cliente."), true); }).empty());
         EXPECT_TRUE(boxHasFocus());
     }
+}
+
+// Read as 0, a number too large for a double would be told it must be above zero.
+TEST_F(ValidationTest, ATypedNumberTooLargeToReadIsAConversionErrorNotZero)
+{
+    box->setToolTip(QStringLiteral("Cliente"));
+    box->setText(QString(400, u'9'));
+    const std::vector<QString> texts = shown([&] { Validar::maiorQueZero(box, {}, true); });
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], QStringLiteral("O número '99999999999999999999... (400 caracteres)' está fora da faixa de "
+                                       "valores que o programa aceita."));
+    EXPECT_TRUE(boxHasFocus());
+    EXPECT_THROW(Validar::notNullEMaiorQueZero(box, QStringLiteral("Informe o cliente."), true), ConversionError);
+    EXPECT_THROW(Validar::intervalo(box, 1, 10), ConversionError);
 }
 
 TEST_F(ValidationTest, DefaultMessagesNameTheFieldByTheBoxesHint)

@@ -28,6 +28,15 @@ bool isPlainInteger(const QString& text)
     return true;
 }
 
+// A text of hundreds of digits would fill the error box: its start and its length tell enough.
+QString shortened(const QString& text)
+{
+    constexpr qsizetype kShown = 20;
+    if (text.size() <= kShown + 10)
+        return text;
+    return text.left(kShown) + QStringLiteral("... (%1 caracteres)").arg(text.size());
+}
+
 QLocale userLocale()
 {
     QLocale locale;
@@ -56,13 +65,24 @@ std::int32_t strToInt(const QString& text)
     return static_cast<std::int32_t>(value);
 }
 
-double strToFloat(const QString& text)
+std::optional<double> readFloat(const QString& text)
 {
     bool ok = false;
     const double value = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    // The locale reads a number too large for a double as an infinity that it does not vouch for.
+    if (!ok && std::isinf(value))
+        throw ConversionError(
+            QStringLiteral("O número '%1' está fora da faixa de valores que o programa aceita").arg(shortened(text)));
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
     return value;
+}
+
+double strToFloat(const QString& text)
+{
+    if (const std::optional<double> value = readFloat(text))
+        return *value;
+    throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
 }
 
 QDateTime strToDateTime(const QString& text)
@@ -101,8 +121,10 @@ std::int32_t roundToInt(double value)
 // Fifteen significant digits, as a double reliably holds, and never an exponent.
 QString floatToStr(double value)
 {
-    if (!std::isfinite(value))
-        return QString::number(value);
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
     const double rounded = QString::number(value, 'g', 15).toDouble();
     return userLocale().toString(rounded, 'f', QLocale::FloatingPointShortest);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // The runtime's standard conversions between text and values. Text read from or shown to the user
 // follows the default QLocale (the application sets it from the environment it is started in).
@@ -12,7 +13,11 @@ namespace Conversions {
 // Decimal digits with an optional sign, within 32 bits; nothing else (no blanks, no hexadecimal).
 std::int32_t strToInt(const QString& text);
 std::int64_t strToInt64(const QString& text);
-// A number with the locale's decimal separator, blanks around it allowed.
+// A number with the locale's decimal separator, blanks around it allowed; nothing when the text is
+// no such number (the texts of NaN and the infinities are none). A number beyond the range of a
+// double is a number all the same, which no double can stand for: a conversion error.
+std::optional<double> readFloat(const QString& text);
+// The same, a text that is no number being a conversion error too.
 double strToFloat(const QString& text);
 // The locale's short date, optionally followed by a time of day.
 QDateTime strToDateTime(const QString& text);
@@ -22,6 +27,7 @@ std::int32_t roundToInt(double value);
 std::int64_t roundToInt64(double value);
 std::int32_t checkedInt(std::int64_t value);
 
+// NaN and the infinities read as the server writes them: NaN, Infinity, -Infinity.
 QString floatToStr(double value);
 QString dateToStr(const QDate& date);
 QString timeToStr(const QTime& time);

@@ -73,6 +73,8 @@ Value Field::coerce(const Value& value) const
 {
     if (value.isNull() || value.isEmpty())
         return Value::null();
+    if (value.isUnrepresentable() && !isTextType(m_type))
+        return value;
     switch (fieldFamily(m_type)) {
         case FieldFamily::Text:
             return value.kind() == ValueKind::String ? value : Value(textOf(value));
@@ -97,6 +99,45 @@ Value Field::coerce(const Value& value) const
             return value;
     }
     return value;
+}
+
+namespace {
+
+// What a field of the family expects to read, as the error of a value it cannot read says it.
+QString expectedKind(FieldFamily family)
+{
+    switch (family) {
+        case FieldFamily::Integer:
+        case FieldFamily::LargeInt:
+        case FieldFamily::Float:
+        case FieldFamily::Currency:
+            return QStringLiteral("número");
+        case FieldFamily::Date:
+            return QStringLiteral("data");
+        case FieldFamily::Time:
+            return QStringLiteral("hora");
+        case FieldFamily::DateTime:
+            return QStringLiteral("data e hora");
+        case FieldFamily::Boolean:
+            return QStringLiteral("valor lógico");
+        case FieldFamily::Text:
+        case FieldFamily::Other:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+Value Field::unrepresentableAt(const QString& serverText, int row) const
+{
+    QString reason = QStringLiteral("O valor '%1' do campo %2, na linha %3, não pode ser lido")
+                         .arg(serverText, displayLabel())
+                         .arg(row + 1);
+    const QString kind = expectedKind(fieldFamily(m_type));
+    if (!kind.isEmpty())
+        reason += QStringLiteral(" como ") + kind;
+    return Value::unrepresentable(serverText, reason);
 }
 
 QString Field::textOf(const Value& value) const

@@ -10,6 +10,8 @@ class Query;
 
 // One field of a dataset. Reads and writes go to the dataset's current row; a NULL reads as 0, the
 // empty text, false or the zero date-time through the typed accessors and as Null through value().
+// A value the server holds but this layer cannot (a date of 'infinity', a NaN) shows as the server's
+// text, and the typed accessors refuse it with an error naming the field and the row.
 class Field {
 public:
     Field(Query& dataSet, QString name, FieldType type, int size, int index);
@@ -54,8 +56,12 @@ public:
     // Gives the focus to the first control that shows this field, if any does.
     void focusControl();
 
-    // The value as this field holds it (an integer field holds integers...); Null stays Null.
+    // The value as this field holds it (an integer field holds integers...); Null stays Null. A text
+    // field holds an unrepresentable value as its server's text; any other field keeps it as it is.
     Value coerce(const Value& value) const;
+    // A value of this field that the server holds but this layer cannot, as read from the given row
+    // (counted from 0): using it raises an error that names the field and the row.
+    Value unrepresentableAt(const QString& serverText, int row) const;
     // The text a value of this field shows: dates without time, times without date.
     QString textOf(const Value& value) const;
 

@@ -268,7 +268,10 @@ bool evaluate(const Node& node, const FilterExpression::FieldValue& fieldValue)
     }
     const Value left = operandValue(node.left);
     const Value right = operandValue(node.right);
-    if (left.isNull() || left.isEmpty() || right.isNull() || right.isEmpty())
+    // A value the server holds but the dataset cannot (a date of 'infinity', a NaN) has no order here;
+    // like a NULL it satisfies no comparison, so one odd row never stops the whole list from filtering.
+    const auto incomparable = [](const Value& v) { return v.isNull() || v.isEmpty() || v.isUnrepresentable(); };
+    if (incomparable(left) || incomparable(right))
         return false;
     const int order = compareValues(left, right);
     if (node.op == QLatin1String("="))

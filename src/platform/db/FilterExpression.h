@@ -9,7 +9,8 @@
 
 // A dataset's client-side row filter: comparisons of fields with literals (=, <>, <, <=, >, >=,
 // IS [NOT] NULL), joined by AND, OR, NOT and parentheses; literals are numbers and 'quoted' texts.
-// Text compares with case; a NULL field satisfies no comparison. A text it cannot read is an error
+// Text compares with case; a NULL field, and a value the dataset cannot represent, satisfies no
+// comparison. A text it cannot read is an error
 // when it is set, never a filter that lets everything through.
 class FilterExpression {
 public:

@@ -1,5 +1,6 @@
 #include "Params.h"
 
+#include "ConversionError.h"
 #include "DatasetError.h"
 #include "PgTypes.h"
 
@@ -79,6 +80,8 @@ void Param::setValue(const Value& value)
             break;
         case ValueKind::Array:
             throw DatasetError(QStringLiteral("Parameter '%1' cannot take an array of values").arg(m_name));
+        case ValueKind::Unrepresentable:
+            throw ConversionError(value.unrepresentableReason());
     }
 }
 

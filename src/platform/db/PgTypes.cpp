@@ -1,12 +1,11 @@
 #include "PgTypes.h"
 
-#include "ConversionError.h"
 #include "Conversions.h"
 
 #include <QStringList>
 
 #include <cmath>
-#include <limits>
+#include <optional>
 
 namespace PgTypes {
 
@@ -18,13 +17,8 @@ int declaredLength(int typmod)
     return typmod > 4 ? typmod - 4 : 0;
 }
 
-ConversionError unreadable(const QString& text, const char* what)
-{
-    return ConversionError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
-}
-
 // hh:mm:ss[.ffffff]; milliseconds are kept, finer digits dropped.
-QTime parseTime(const QString& text)
+std::optional<QTime> parseTime(const QString& text)
 {
     const QStringList parts = text.split(u':');
     bool ok = parts.size() == 3;
@@ -38,26 +32,25 @@ QTime parseTime(const QString& text)
         return QTime(23, 59, 59, 999);
     const QTime time(hours, minutes, seconds, millis);
     if (!ok || !time.isValid())
-        throw unreadable(text, "time");
+        return std::nullopt;
     return time;
 }
 
-QDate parseDate(const QString& text)
+// yyyy-mm-dd only: infinity, -infinity, dates before Christ and years past 9999 are not read.
+std::optional<QDate> parseDate(const QString& text)
 {
-    const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
-    if (!date.isValid() || text.endsWith(QStringLiteral(" BC")))
-        throw unreadable(text, "date");
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (text.size() != 10 || !date.isValid())
+        return std::nullopt;
     return date;
 }
 
 // The session shows timestamptz values in its own zone with an offset suffix, which is dropped.
-QDateTime parseTimestamp(const QString& text)
+std::optional<QDateTime> parseTimestamp(const QString& text)
 {
-    if (text.size() < 19 || text[10] != u' ')
-        throw unreadable(text, "date and time");
-    const QDate date = parseDate(text.left(10));
-    if (text.endsWith(QStringLiteral(" BC")))
-        throw unreadable(text, "date and time");
+    if (text.size() < 19 || text[10] != u' ' || text.endsWith(QStringLiteral(" BC")))
+        return std::nullopt;
+    const std::optional<QDate> date = parseDate(text.left(10));
     QString timePart = text.mid(11);
     for (qsizetype i = 8; i < timePart.size(); ++i) {
         if (timePart[i] == u'+' || timePart[i] == u'-') {
@@ -65,22 +58,30 @@ QDateTime parseTimestamp(const QString& text)
             break;
         }
     }
-    return Conversions::naiveDateTime(date, parseTime(timePart));
+    const std::optional<QTime> time = parseTime(timePart);
+    if (!date || !time)
+        return std::nullopt;
+    return Conversions::naiveDateTime(*date, *time);
 }
 
-double parseFloat(const QString& text)
+// NaN, the infinities and numbers beyond the range of a double have no double to stand for them.
+std::optional<double> parseFloat(const QString& text)
 {
-    if (text == QLatin1String("NaN"))
-        return std::numeric_limits<double>::quiet_NaN();
-    if (text == QLatin1String("Infinity"))
-        return std::numeric_limits<double>::infinity();
-    if (text == QLatin1String("-Infinity"))
-        return -std::numeric_limits<double>::infinity();
     bool ok = false;
     const double value = text.toDouble(&ok);
-    if (!ok)
-        throw unreadable(text, "floating point value");
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
     return value;
+}
+
+// What a value becomes when it has no counterpart here; the dataset names the field and the row.
+template <typename T>
+Value valueOr(const std::optional<T>& read, const QString& text, const char* what)
+{
+    if (read)
+        return Value(*read);
+    return Value::unrepresentable(
+        text, QStringLiteral("O valor '%1' não pode ser lido como %2").arg(text, QString::fromUtf8(what)));
 }
 
 QString trimTrailingBlanks(const QString& text)
@@ -148,19 +149,20 @@ Value parseValue(Oid type, const char* raw, int length)
         case float4Oid:
         case float8Oid:
         case numericOid:
-            return Value(parseFloat(text));
+            return valueOr(parseFloat(text), text, "número");
         case bpcharOid:
         case charOid:
             return Value(trimTrailingBlanks(text));
         case dateOid:
-            if (text.size() != 10)
-                throw unreadable(text, "date");
-            return Value(parseDate(text));
-        case timeOid:
-            return Value(Conversions::naiveDateTime(QDate(1899, 12, 30), parseTime(text)));
+            return valueOr(parseDate(text), text, "data");
+        case timeOid: {
+            const std::optional<QTime> time = parseTime(text);
+            return valueOr(time ? std::optional(Conversions::naiveDateTime(QDate(1899, 12, 30), *time)) : std::nullopt,
+                           text, "hora");
+        }
         case timestampOid:
         case timestamptzOid:
-            return Value(parseTimestamp(text));
+            return valueOr(parseTimestamp(text), text, "data e hora");
         default:
             return Value(text);
     }

@@ -21,6 +21,10 @@
 //   time                          ftTime        (on the zero date 30/12/1899)
 //   timestamp, timestamptz        ftDateTime    (as the session shows it, zone dropped)
 //   anything else                 ftUnknown     (the server's text)
+//
+// A value with no counterpart here (NaN and the infinities, a number beyond the range of a double,
+// the dates infinity and -infinity, dates before Christ, years past 9999) reads as an unrepresentable
+// value that keeps the server's text.
 struct PgColumnType {
     FieldType fieldType = FieldType::ftUnknown;
     int size = 0;
@@ -48,7 +52,7 @@ constexpr Oid timestamptzOid = 1184;
 constexpr Oid numericOid = 1700;
 
 PgColumnType columnType(Oid type, int typmod);
-// Reads the server's text form of a non-NULL value of the given type.
+// Reads the server's text form of a non-NULL value of the given type; it never fails.
 Value parseValue(Oid type, const char* text, int length);
 
 }  // namespace PgTypes

@@ -432,9 +432,10 @@ Value Query::storedValue(const Field& field, int resultRow) const
     const int column = field.m_column;
     if (column < 0 || PQgetisnull(m_result.get(), resultRow, column))
         return Value::null();
-    return field.coerce(PgTypes::parseValue(PQftype(m_result.get(), column),
-                                            PQgetvalue(m_result.get(), resultRow, column),
-                                            PQgetlength(m_result.get(), resultRow, column)));
+    const Value read =
+        PgTypes::parseValue(PQftype(m_result.get(), column), PQgetvalue(m_result.get(), resultRow, column),
+                            PQgetlength(m_result.get(), resultRow, column));
+    return field.coerce(read.isUnrepresentable() ? field.unrepresentableAt(read.toString(), resultRow) : read);
 }
 
 void Query::checkMember(const Field& field) const

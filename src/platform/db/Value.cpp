@@ -24,6 +24,11 @@ Value Value::smallInt(std::int16_t v)
     return Value(Data(SmallInt{v}));
 }
 
+Value Value::unrepresentable(const QString& serverText, const QString& reason)
+{
+    return Value(Data(ServerText{serverText, reason}));
+}
+
 ValueKind Value::kind() const
 {
     return static_cast<ValueKind>(m_data.index());
@@ -68,12 +73,16 @@ QString Value::kindName(ValueKind kind)
             return QStringLiteral("String");
         case ValueKind::Array:
             return QStringLiteral("Array");
+        case ValueKind::Unrepresentable:
+            return QStringLiteral("Unrepresentable");
     }
     return {};
 }
 
 void Value::cannotConvert(ValueKind target) const
 {
+    if (isUnrepresentable())
+        throw ConversionError(std::get<ServerText>(m_data).reason);
     throw ConversionError(QStringLiteral("Could not convert variant of type (%1) into type (%2)")
                               .arg(kindName(kind()), kindName(target)));
 }
@@ -201,6 +210,8 @@ QString Value::toString() const
             return std::get<QString>(m_data);
         case ValueKind::Array:
             cannotConvert(ValueKind::String);
+        case ValueKind::Unrepresentable:
+            return std::get<ServerText>(m_data).text;
     }
     return {};
 }
@@ -210,4 +221,9 @@ const std::vector<Value>& Value::elements() const
     if (kind() != ValueKind::Array)
         cannotConvert(ValueKind::Array);
     return std::get<std::vector<Value>>(m_data);
+}
+
+QString Value::unrepresentableReason() const
+{
+    return isUnrepresentable() ? std::get<ServerText>(m_data).reason : QString();
 }

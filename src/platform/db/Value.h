@@ -17,7 +17,20 @@ struct Currency {
     bool operator==(const Currency&) const = default;
 };
 
-enum class ValueKind { Empty, Null, SmallInt, Integer, LargeInt, Double, Currency, DateTime, Boolean, String, Array };
+enum class ValueKind {
+    Empty,
+    Null,
+    SmallInt,
+    Integer,
+    LargeInt,
+    Double,
+    Currency,
+    DateTime,
+    Boolean,
+    String,
+    Array,
+    Unrepresentable,
+};
 
 // The tagged value that fields, parameters and the query helpers exchange. Empty (never assigned)
 // and Null (the database's NULL) are distinct from 0 and from the empty text.
@@ -38,15 +51,20 @@ public:
 
     static Value null();
     static Value smallInt(std::int16_t v);
+    // A value the server holds that this layer has no way to hold (a date of 'infinity', a NaN): it
+    // keeps the server's text, which is what it shows, and every conversion raises `reason`.
+    static Value unrepresentable(const QString& serverText, const QString& reason);
 
     ValueKind kind() const;
     bool isEmpty() const { return kind() == ValueKind::Empty; }
     bool isNull() const { return kind() == ValueKind::Null; }
     bool isArray() const { return kind() == ValueKind::Array; }
+    bool isUnrepresentable() const { return kind() == ValueKind::Unrepresentable; }
     bool isNumeric() const;
 
     // Conversions raise ConversionError where the value does not convert; a Null never converts,
-    // an Empty reads as 0, the empty text, false or the zero date-time.
+    // an Empty reads as 0, the empty text, false or the zero date-time. An unrepresentable value
+    // converts only to text: its server's text.
     std::int32_t toInt() const;
     std::int64_t toInt64() const;
     double toDouble() const;
@@ -55,6 +73,8 @@ public:
     QDateTime toDateTime() const;
     QString toString() const;
     const std::vector<Value>& elements() const;
+    // Why an unrepresentable value cannot be used; empty for every other value.
+    QString unrepresentableReason() const;
 
     bool operator==(const Value& other) const { return m_data == other.m_data; }
 
@@ -68,9 +88,14 @@ private:
         std::int16_t value;
         bool operator==(const SmallInt&) const = default;
     };
+    struct ServerText {
+        QString text;
+        QString reason;
+        bool operator==(const ServerText&) const = default;
+    };
     // Alternatives in the order of ValueKind.
     using Data = std::variant<std::monostate, NullTag, SmallInt, std::int32_t, std::int64_t, double, Currency,
-                              QDateTime, bool, QString, std::vector<Value>>;
+                              QDateTime, bool, QString, std::vector<Value>, ServerText>;
 
     explicit Value(Data data) : m_data(std::move(data)) {}
     [[noreturn]] void cannotConvert(ValueKind target) const;

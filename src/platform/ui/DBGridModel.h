@@ -12,7 +12,8 @@
 class Query;
 
 // The rows of a dataset as a table model: one row per row the dataset shows (its filter applied),
-// one column per grid column. Reading never throws: what cannot be read shows as nothing.
+// one column per grid column. Reading never throws: a value the dataset cannot hold (a date of
+// 'infinity', a NaN) shows as the server writes it, and what cannot be read at all shows as nothing.
 class DBGridModel : public QAbstractTableModel {
 public:
     explicit DBGridModel(QObject* parent = nullptr);

@@ -1,9 +1,12 @@
+#include "QStringPrinter.h"
 #include "ConversionError.h"
 #include "Conversions.h"
 #include "Value.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -50,6 +53,90 @@ TEST(RoundToIntTest, RoundsHalvesToTheEvenNeighbourAndRefusesWhatDoesNotFit)
     EXPECT_THROW(Conversions::roundToInt(2147483647.5), ConversionError);
     EXPECT_THROW(Conversions::roundToInt(std::nan("")), ConversionError);
     EXPECT_THROW(Conversions::checkedInt(std::int64_t{1} << 31), ConversionError);
+}
+
+struct FloatCase {
+    QString text;
+    std::optional<double> expected;  // nothing: no number
+    bool beyondRange = false;        // a number all the same, which no double can hold
+};
+
+class StrToFloatTest : public ::testing::TestWithParam<FloatCase> {};
+
+// A number too large for a double is an error of its own: it must never pass for "no number", which
+// readers of typed text take as 0.
+TEST_P(StrToFloatTest, ReadsLocaleNumbersAndRefusesWhatNoDoubleHolds)
+{
+    const FloatCase& c = GetParam();
+    if (c.beyondRange) {
+        const QString message =
+            QStringLiteral("O número '%1... (%2 caracteres)' está fora da faixa de valores que o programa aceita")
+                .arg(c.text.left(20))
+                .arg(c.text.size());
+        for (const auto& read : {std::function([&] { Conversions::readFloat(c.text); }),
+                                 std::function([&] { Conversions::strToFloat(c.text); })}) {
+            try {
+                read();
+                ADD_FAILURE() << "read " << c.text.toStdString();
+            } catch (const ConversionError& e) {
+                EXPECT_EQ(e.message(), message);
+            }
+        }
+        return;
+    }
+    EXPECT_EQ(Conversions::readFloat(c.text), c.expected);
+    if (c.expected) {
+        EXPECT_EQ(Conversions::strToFloat(c.text), *c.expected);
+    } else {
+        try {
+            Conversions::strToFloat(c.text);
+            ADD_FAILURE() << "read " << c.text.toStdString();
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid floating point value").arg(c.text));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StrToFloatTest,
+                         ::testing::Values(FloatCase{QStringLiteral("1234,5"), 1234.5},
+                                           FloatCase{QStringLiteral(" -0,25 "), -0.25},
+                                           FloatCase{QStringLiteral("1.5"), {}}, FloatCase{QStringLiteral("abc"), {}},
+                                           FloatCase{QStringLiteral("nan"), {}}, FloatCase{QStringLiteral("NaN"), {}},
+                                           FloatCase{QStringLiteral("inf"), {}},
+                                           FloatCase{QStringLiteral("Infinity"), {}},
+                                           FloatCase{QString(400, u'9'), {}, true},
+                                           FloatCase{u'-' + QString(400, u'9') + QStringLiteral(",5"), {}, true},
+                                           FloatCase{QStringLiteral("1") + QString(309, u'0'), {}, true}));
+
+TEST(FloatToStrTest, NaNAndTheInfinitiesReadAsTheServerWritesThem)
+{
+    EXPECT_EQ(Conversions::floatToStr(std::nan("")), QStringLiteral("NaN"));
+    EXPECT_EQ(Conversions::floatToStr(HUGE_VAL), QStringLiteral("Infinity"));
+    EXPECT_EQ(Conversions::floatToStr(-HUGE_VAL), QStringLiteral("-Infinity"));
+    EXPECT_EQ(Value(std::nan("")).toString(), QStringLiteral("NaN"));
+}
+
+TEST(ValueTest, AnUnrepresentableValueShowsItsTextAndRefusesEveryConversion)
+{
+    const Value odd = Value::unrepresentable(QStringLiteral("infinity"), QStringLiteral("motivo"));
+    EXPECT_TRUE(odd.isUnrepresentable());
+    EXPECT_FALSE(odd.isNull());
+    EXPECT_FALSE(odd.isNumeric());
+    EXPECT_EQ(odd.toString(), QStringLiteral("infinity"));
+    EXPECT_EQ(odd.unrepresentableReason(), QStringLiteral("motivo"));
+    EXPECT_NE(odd, Value(QStringLiteral("infinity")));
+    const std::function<void()> conversions[] = {
+        [&] { odd.toInt(); },  [&] { odd.toInt64(); },    [&] { odd.toDouble(); }, [&] { odd.toCurrency(); },
+        [&] { odd.toBool(); }, [&] { odd.toDateTime(); }, [&] { odd.elements(); },
+    };
+    for (const auto& convert : conversions) {
+        try {
+            convert();
+            ADD_FAILURE() << "converted";
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("motivo"));
+        }
+    }
 }
 
 TEST(ValueTest, KeepsNullEmptyZeroAndEmptyTextApart)

@@ -130,4 +130,23 @@ TEST_F(DBGridTest, TheCurrentColumnOutlivesReopeningAndExistsWithoutRows)
     EXPECT_EQ(entered, 2);
 }
 
+// The grid shows what the server holds, also where the dataset has no value for it.
+TEST_F(DBGridTest, AValueTheDatasetCannotHoldShowsAsTheServerWritesIt)
+{
+    query.sql().clear();
+    query.sql().add(QStringLiteral(
+        "select k as parcod, 'x' as pardes, dia, valor from (values (1, 'infinity'::date, 'NaN'::float8), "
+        "(2, '-infinity'::date, '-Infinity'::float8), (3, '2025-03-10'::date, 2.5::float8)) as t(k, dia, valor) "
+        "order by k"));
+    grid.addColumn(QStringLiteral("dia"), QStringLiteral("Dia"));
+    grid.addColumn(QStringLiteral("valor"), QStringLiteral("Valor"));
+    query.open();
+    ASSERT_EQ(grid.model()->rowCount(), 3);
+    EXPECT_EQ((QStringList{shown(0, 2), shown(1, 2), shown(2, 2)}),
+              (QStringList{QStringLiteral("infinity"), QStringLiteral("-infinity"), QStringLiteral("10/03/2025")}));
+    EXPECT_EQ((QStringList{shown(0, 3), shown(1, 3), shown(2, 3)}),
+              (QStringList{QStringLiteral("NaN"), QStringLiteral("-Infinity"), QStringLiteral("2,5")}));
+    EXPECT_EQ(grid.model()->index(0, 3).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+}
+
 }  // namespace
