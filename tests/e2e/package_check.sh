@@ -83,6 +83,8 @@ import -window "$window" "$work/window.png" 2>/dev/null && cp "$work/window.png"
 
 # Focus starts in the date kind; on to the client code, where the space bar opens the search.
 xdotool windowfocus --sync "$window"
+# A busy machine may map the window before it takes keys.
+sleep 0.5
 xdotool key --delay 60 Tab Tab Tab Tab space
 message="$(timeout 20 xdotool search --sync --onlyvisible --name '^Mensagem de Informação$' | head -1)" ||
     fail "the message window did not appear"
