@@ -3,11 +3,12 @@
 #include "Application.h"
 #include "Colors.h"
 #include "Fonts.h"
+#include "Pictures.h"
+#include "WindowAttention.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QPalette>
-#include <QStyle>
 
 TFormMens* FormMens = nullptr;
 
@@ -18,15 +19,11 @@ constexpr int kButtonTop = 130;
 // Lines the text box shows without a scroll bar.
 constexpr int kLinesWithoutScrollBar = 7;
 
-QIcon themeIcon(const char* themeName, QStyle::StandardPixmap fallback, const QWidget& owner)
-{
-    return QIcon::fromTheme(QString::fromLatin1(themeName), owner.style()->standardIcon(fallback));
-}
-
 // A hidden picture of 33 x 33 at (left, top): the icon at 32 x 32 in its top left corner, on the
 // window's own background.
-QLabel* picture(QWidget* owner, int left, int top, const QIcon& icon)
+QLabel* picture(QWidget* owner, int left, int top, Picture shown)
 {
+    const QIcon icon = Pictures::icon(shown);
     auto* label = new QLabel(owner);
     label->setGeometry(left, top, 33, 33);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -153,18 +150,18 @@ void TFormMens::createControls()
     setCenteredOnScreen(true);
     setKeyPreview(true);
 
-    ImgExc = picture(this, 8, 8, themeIcon("user-trash", QStyle::SP_TrashIcon, *this));
+    ImgExc = picture(this, 8, 8, Picture::Exclusion);
     bbSim = button(this, 49, QStringLiteral("&Sim"));
-    bbSim->setGlyph(themeIcon("dialog-ok", QStyle::SP_DialogYesButton, *this));
+    bbSim->setGlyph(Pictures::icon(Picture::Tick));
     bbNao = button(this, 133, QStringLiteral("&Não"));
-    bbNao->setGlyph(themeIcon("dialog-cancel", QStyle::SP_DialogNoButton, *this));
-    ImgGrav = picture(this, 8, 7, themeIcon("document-save", QStyle::SP_DialogSaveButton, *this));
+    bbNao->setGlyph(Pictures::icon(Picture::Cross));
+    ImgGrav = picture(this, 8, 7, Picture::Saving);
     bbOk = button(this, 300, QStringLiteral("&OK"));
-    ImgAdv = picture(this, 8, 8, themeIcon("dialog-warning", QStyle::SP_MessageBoxWarning, *this));
+    ImgAdv = picture(this, 8, 8, Picture::Warning);
     bbCancel = button(this, 216, QStringLiteral("&Cancelar"));
-    ImgInfo = picture(this, 8, 8, themeIcon("dialog-information", QStyle::SP_MessageBoxInformation, *this));
-    ImgConf = picture(this, 8, 8, themeIcon("dialog-question", QStyle::SP_MessageBoxQuestion, *this));
-    ImgResAEC = picture(this, 8, 8, themeIcon("text-x-generic", QStyle::SP_FileIcon, *this));
+    ImgInfo = picture(this, 8, 8, Picture::Information);
+    ImgConf = picture(this, 8, 8, Picture::Question);
+    ImgResAEC = picture(this, 8, 8, Picture::Note);
 
     Memo1 = new Memo(this);
     Memo1->setGeometry(48, 8, 329, 118);
@@ -199,6 +196,7 @@ void TFormMens::answerWith(BitBtn* button, int result)
 
 void TFormMens::FormShow(QObject*)
 {
+    WindowAttention::showInTaskbar(*this);
     Memo1->setVerticalScrollBarPolicy(Memo1->displayedLineCount() > kLinesWithoutScrollBar ? Qt::ScrollBarAlwaysOn
                                                                                            : Qt::ScrollBarAlwaysOff);
     if (botaoFoco)
@@ -221,7 +219,7 @@ void TFormMens::FormKeyPress(QObject*, QChar& Key)
 
 void TFormMens::Timer1Timer(QObject*)
 {
-    QApplication::alert(this);
+    WindowAttention::flash(*this);
 }
 
 int Mensagem(const QString& Texto, TTipoMensagens TipoMensagem)

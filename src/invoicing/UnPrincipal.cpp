@@ -6,13 +6,12 @@
 #include "Eventos.h"
 #include "EventosForm.h"
 #include "Fonts.h"
+#include "Pictures.h"
 #include "TCriadorLookup.h"
 #include "UnDM.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QIcon>
-#include <QStyle>
 #include <QTimer>
 
 TFormPrincipal* FormPrincipal = nullptr;
@@ -30,11 +29,6 @@ const QString kVersionCaption = QStringLiteral("Quelvar [v25.03.21.1]");
 QDateTime designDate()
 {
     return Conversions::naiveDateTime(QDate(2018, 1, 12));
-}
-
-QIcon picture(const char* themeName, QStyle::StandardPixmap fallback, const QWidget& owner)
-{
-    return QIcon::fromTheme(QString::fromLatin1(themeName), owner.style()->standardIcon(fallback));
 }
 
 }  // namespace
@@ -115,14 +109,14 @@ void TFormPrincipal::createControls()
     setBackgroundColor(*EditCliDes, clInfoBk());
 
     bb_selecionar->setCaption(QStringLiteral("&Selecionar"));
-    bb_selecionar->setGlyph(picture("edit-find", QStyle::SP_FileDialogContentsView, *this));
+    bb_selecionar->setGlyph(Pictures::icon(Picture::Search));
     bb_selecionar->setGlyphLayout(BitBtn::GlyphLayout::Top);
     bb_selecionar->setIconSize(QSize(32, 32));
     bb_selecionar->setCursor(Qt::PointingHandCursor);
     bb_selecionar->setFont(designFont(QStringLiteral("Segoe UI"), 8));
 
     bb_gerar->setCaption(QStringLiteral("&Gerar"));
-    bb_gerar->setGlyph(picture("document-save", QStyle::SP_DialogSaveButton, *this));
+    bb_gerar->setGlyph(Pictures::icon(Picture::NewOrder));
     bb_gerar->setCursor(Qt::PointingHandCursor);
 
     ProgressBar1->hide();

@@ -15,5 +15,6 @@ int main(int argc, char** argv)
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
     Application::setTitle(QStringLiteral("Quelvar"));
+    Application::applyLook();
     return RUN_ALL_TESTS();
 }

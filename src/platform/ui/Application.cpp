@@ -2,6 +2,9 @@
 
 #include "ActiveWindowRestorer.h"
 #include "Exception.h"
+#include "Fonts.h"
+#include "PictureStyle.h"
+#include "Pictures.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -32,6 +35,13 @@ QString messageOf(const std::exception& error)
 QString Application::title()
 {
     return titleText().isEmpty() ? QCoreApplication::applicationName() : titleText();
+}
+
+void Application::applyLook()
+{
+    substituteDesignFonts();
+    QApplication::setStyle(new PictureStyle);
+    QApplication::setWindowIcon(Pictures::icon(Picture::Program));
 }
 
 void Application::setTitle(const QString& title)

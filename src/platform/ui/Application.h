@@ -11,6 +11,10 @@
 class Application {
 public:
     static QString title();
+    // The program's own look, the same on every desktop: the design's fonts mapped to installed
+    // equivalents, its own pictures in the standard boxes and its icon on its windows. Once, right
+    // after the toolkit has started.
+    static void applyLook();
     static void setTitle(const QString& title);
 
     // The command line as the program received it, before any toolkit option was taken out of it.

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QFont>
-#include <QStringList>
+#include <QString>
 
-// A font by the family the windows were designed with; where that family is not installed, the
-// fallbacks that look closest to it on this platform take its place.
+// A font by the family the windows were designed with. Families that a Debian desktop does not have
+// are mapped to installed equivalents by substituteDesignFonts.
 inline QFont designFont(const QString& family, int pointSize, bool bold = false)
 {
-    QFont font;
-    font.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(pointSize);
+    QFont font(family, pointSize);
     font.setBold(bold);
     return font;
 }
+
+// Maps the design's families to fonts from Debian packages the program depends on, so that the look
+// does not depend on the fallback the desktop happens to pick. Once, before the first window is made.
+void substituteDesignFonts();
