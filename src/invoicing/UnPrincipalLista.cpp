@@ -122,6 +122,7 @@ void TFormPrincipal::mostrarMarcadas()
     const Query& nf = DM->FDQueryNF;
     int marcadas = 0;
     double valor = 0;
+    bool valorConhecido = true;
     if (nf.active()) {
         const Field& nfvl = nf.fieldByName(QStringLiteral("nfvl"));
         for (int row = 0; row < nf.recordCount(); ++row) {
@@ -129,7 +130,11 @@ void TFormPrincipal::mostrarMarcadas()
                 continue;
             ++marcadas;
             const Value valorDaNota = nfvl.valueAt(row);
-            if (!valorDaNota.isNull())
+            // A total the program cannot read is refused by the run itself; here it only leaves the
+            // sum unknown.
+            if (valorDaNota.isUnrepresentable())
+                valorConhecido = false;
+            else if (!valorDaNota.isNull())
                 valor += valorDaNota.toDouble();
         }
     }
@@ -138,7 +143,7 @@ void TFormPrincipal::mostrarMarcadas()
         texto = QStringLiteral("%1 %2 - Valor %3")
                     .arg(marcadas)
                     .arg(marcadas == 1 ? QStringLiteral("nota marcada") : QStringLiteral("notas marcadas"),
-                         FormataValorEmString(Value(valor)));
+                         valorConhecido ? FormataValorEmString(Value(valor)) : QStringLiteral("desconhecido"));
     StatusBar1->setPanelText(0, texto);
 }
 

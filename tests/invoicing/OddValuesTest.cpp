@@ -134,6 +134,17 @@ void PrintTo(const OddInvoiceCase& c, std::ostream* out)
     *out << c.name;
 }
 
+// Ticking an invoice whose total cannot be read is no error; the ticked sum is only unknown.
+TEST_F(OddValuesTest, TickingAnUnreadableTotalLeavesTheSumUnknown)
+{
+    selecionar(QStringLiteral("7"));
+    tick({"101"});
+    EXPECT_EQ(form->StatusBar1->panelText(0), QStringLiteral("1 nota marcada - Valor 10,00"));
+    tick({"103"});
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(form->StatusBar1->panelText(0), QStringLiteral("2 notas marcadas - Valor desconhecido"));
+}
+
 class OddInvoiceGenerationTest : public OddValuesTest, public ::testing::WithParamInterface<OddInvoiceCase> {};
 
 // The run stops at the first value it cannot use, naming it, and its transaction leaves nothing.
@@ -157,20 +168,25 @@ TEST_P(OddInvoiceGenerationTest, StopsWithAMessageNamingTheFieldAndWritesNothing
 INSTANTIATE_TEST_SUITE_P(
     Cases, OddInvoiceGenerationTest,
     ::testing::Values(
-        OddInvoiceCase{"NaNTotal", "select 1",
-                       QStringLiteral("O valor 'NaN' do campo nfvl, na linha %1, não pode ser lido como número.")},
+        OddInvoiceCase{
+            "NaNTotal", "select 1",
+            QStringLiteral(
+                "Erro na nota 103:\nO valor 'NaN' do campo nfvl, na linha %1, não pode ser lido como número.")},
         OddInvoiceCase{
             "NaNGrossWeight", "update nf set nfvl = 30, nfpesobruto = 'NaN' where nfcod = 3",
-            QStringLiteral("O valor 'NaN' do campo nfpesobruto, na linha %1, não pode ser lido como número.")},
+            QStringLiteral(
+                "Erro na nota 103:\nO valor 'NaN' do campo nfpesobruto, na linha %1, não pode ser lido como número.")},
         // Of a product of its own, so the item opens an order line, which copies its dates.
         OddInvoiceCase{"ItemWithInfiniteDate",
                        "update nf set nfvl = 30 where nfcod = 3; "
                        "update nfi set nficadhorario = 'infinity', nfiprocod = 600 where nfinfcod = 3",
-                       QStringLiteral("O valor 'infinity' do campo nficadhorario, na linha 1, não pode ser lido como "
+                       QStringLiteral("Erro no item da nota 103, produto 600:\nO valor 'infinity' do campo "
+                                      "nficadhorario, na linha 1, não pode ser lido como "
                                       "data e hora.")},
         OddInvoiceCase{"ItemWithNaNQuantity",
                        "update nf set nfvl = 30 where nfcod = 3; update nfi set nfiqtde = 'NaN' where nfinfcod = 3",
-                       QStringLiteral("O valor 'NaN' do campo nfiqtde, na linha 1, não pode ser lido como número.")}),
+                       QStringLiteral("Erro no item da nota 103, produto 500:\nO valor 'NaN' do campo nfiqtde, na "
+                                      "linha 1, não pode ser lido como número.")}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
