@@ -1,5 +1,6 @@
 #include "Eventos.h"
 
+#include "ConnectionLostError.h"
 #include "Conversions.h"
 #include "DBGrid.h"
 #include "DataSource.h"
@@ -81,6 +82,8 @@ bool sql_OpenQuery(Query& Query)
     WaitCursor waiting;
     try {
         Query.open();
+    } catch (const ConnectionLostError&) {
+        throw;  // a broken link reads the same wherever it is met
     } catch (const std::exception& error) {
         throw Exception(QStringLiteral("Erro na abertura da tabela\r\r") + messageOf(error) + QStringLiteral("\r\r") +
                         Query.sql().text());

@@ -1,10 +1,12 @@
 #include "QStringPrinter.h"
+#include "ConnectionLostError.h"
 #include "ConversionError.h"
 #include "DBGrid.h"
 #include "DataSource.h"
 #include "DatabaseTest.h"
 #include "Eventos.h"
 #include "Exception.h"
+#include "LinkCutter.h"
 #include "Query.h"
 #include "RangeError.h"
 
@@ -96,6 +98,24 @@ TEST_F(EncontraValorTest, AnOpenFailureNamesTheReasonAndTheStatement)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     EXPECT_THROW(EncontraValor(QStringLiteral("select :0"), Value(std::vector<Value>{Value(1), Value(2)})), Exception);
+}
+
+// A broken link is not a table that failed to open: it reads as it does everywhere else.
+TEST_F(EncontraValorTest, ABrokenLinkReadsAsTheLostConnection)
+{
+    LinkCutter cutter(TestDatabase::port().toInt());
+    connection.close();
+    connection.setParam(QStringLiteral("port"), cutter.port());
+    connection.open();
+    cutter.cutOn("parcod = $1", LinkCutter::When::BeforeTheServerSeesIt);
+    try {
+        EncontraValor(QStringLiteral("select pardes from par where parcod = :0"), 7);
+        FAIL() << "a cut link answered";
+    } catch (const ConnectionLostError& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("A conexão com o banco de dados foi perdida.\n")));
+    }
+    EXPECT_EQ(EncontraValor(QStringLiteral("select pardes from par where parcod = :0"), 7).toString(),
+              QStringLiteral("MERCADO SETE"));
 }
 
 struct Formatted {
