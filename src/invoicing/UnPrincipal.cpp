@@ -43,11 +43,17 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : Form(parent)
     Application::guard([this] { FormCreate(this); });
 }
 
-// Said after the action that met the broken link, so that action's own status text does not hide it.
+// The link was restored before the action that found it broken, so nothing was lost: a few seconds
+// in the status bar say so, and the count of ticked invoices comes back after them.
 void TFormPrincipal::avisarReconexao()
 {
-    QTimer::singleShot(0, this,
-                       [this] { StatusBar1->setPanelText(0, QStringLiteral("Conexão perdida e restabelecida")); });
+    const QString aviso = QStringLiteral("Conexão perdida e restabelecida");
+    fAvisoDeConexao.setRemainingTime(kDuracaoDoAviso);
+    StatusBar1->setPanelText(0, aviso);
+    QTimer::singleShot(kDuracaoDoAviso, this, [this, aviso] {
+        if (StatusBar1->panelText(0) == aviso)
+            Application::guard([this] { mostrarMarcadas(); });
+    });
 }
 
 TFormPrincipal::~TFormPrincipal()

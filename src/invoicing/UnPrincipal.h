@@ -14,6 +14,7 @@
 #include "StatusBar.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <cstdint>
@@ -99,6 +100,8 @@ private:
     void mostrarMarcadas();
     void avisarReconexao();
 
+    static constexpr int kDuracaoDoAviso = 5000;
+    QDeadlineTimer fAvisoDeConexao;  // expired: no notice on show
     // The list on screen; its client is 0 while nothing was listed.
     SelecaoDaLista fSelecaoDaLista;
     // Ties EditCli, bbCli and EditCliDes to the client search for as long as the window lives.

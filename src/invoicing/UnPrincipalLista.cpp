@@ -100,10 +100,11 @@ void TFormPrincipal::abrirLista(const SelecaoDaLista& selecao)
     if (selecao.cliente > 0)
         nf.param(marcador).setInteger(selecao.cliente);
     fSelecaoDaLista = {};
-    mostrarMarcadas();
     nf.open();
     fSelecaoDaLista = selecao;
-    mostrarMarcadas();
+    // A fresh list has nothing ticked; a notice about the connection is left to run its time.
+    if (fAvisoDeConexao.hasExpired())
+        mostrarMarcadas();
 }
 
 std::exception_ptr TFormPrincipal::relerLista() noexcept

@@ -181,8 +181,10 @@ TEST_F(GenerationOutcomeTest, AfterALostLinkTheNextSelectionWorksAndSaysTheLinkW
 
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(listed().size(), 2);
-    QCoreApplication::processEvents();
     EXPECT_EQ(status(), QStringLiteral("Conexão perdida e restabelecida"));
+    // The notice gives way to the next change of the ticks.
+    tickRows({0});
+    EXPECT_EQ(status(), QStringLiteral("1 nota marcada - Valor 1.234,50"));
 }
 
 // Another user's lock makes the run give up within the bound, writing nothing; once the lock is
