@@ -197,6 +197,9 @@ PGconn* Connection::requireConnection()
 {
     if (!m_reopenable)
         throw DatabaseError(QStringLiteral("Sem conexão com o banco de dados."), {});
+    // Inside a transaction a broken link ends the work anyway, and the statement itself finds it.
+    if (m_conn && m_transactionOpen && PQstatus(m_conn.get()) == CONNECTION_OK)
+        return m_conn.get();
     if (!linkBroken())
         return m_conn.get();
     const QString detail = m_conn ? trimmedMessage(PQerrorMessage(m_conn.get())) : QString();
