@@ -85,6 +85,12 @@ struct Sample {
 
 TEST_F(MessagePicturesTest, EachKindShowsItsOwnDrawing)
 {
+    // A yellow note (not a blank page) with a grey paper clip over its top edge.
+    const std::vector<Sample> clippedNote = {{20, 21, Tone::Yellow},
+                                             {26, 20, Tone::Yellow},
+                                             {10, 8, Tone::Grey},
+                                             {10, 2, Tone::Grey},
+                                             {27, 3, Tone::Background}};
     // Points of the 32 x 32 picture at (8, 8) (the floppy disk's at (8, 7)) and the tone each shows.
     const struct {
         const char* name;
@@ -122,23 +128,8 @@ TEST_F(MessagePicturesTest, EachKindShowsItsOwnDrawing)
         {"Exclusao", Exclusao, {8, 8}, {{14, 20, Tone::Grey}, {16, 7, Tone::Grey}, {2, 20, Tone::Background}}},
         // A blue floppy disk with its white label and grey shutter.
         {"Gravacao", Gravacao, {8, 7}, {{5, 20, Tone::Blue}, {16, 21, Tone::White}, {12, 8, Tone::Grey}}},
-        // A yellow note (not a blank page) with a grey paper clip over its top edge.
-        {"ResAC",
-         ResAC,
-         {8, 8},
-         {{20, 21, Tone::Yellow},
-          {26, 20, Tone::Yellow},
-          {10, 8, Tone::Grey},
-          {10, 2, Tone::Grey},
-          {27, 3, Tone::Background}}},
-        {"ResAEC",
-         ResAEC,
-         {8, 8},
-         {{20, 21, Tone::Yellow},
-          {26, 20, Tone::Yellow},
-          {10, 8, Tone::Grey},
-          {10, 2, Tone::Grey},
-          {27, 3, Tone::Background}}},
+        {"ResAC", ResAC, {8, 8}, clippedNote},
+        {"ResAEC", ResAEC, {8, 8}, clippedNote},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
