@@ -39,11 +39,11 @@ Filtered runOnSurrogatePair(const TKeyPressEvent& handler, QObject* sender, cons
     Filtered result;
     const QString text = event.text();
     bool unchanged = true;
+    // Both halves are offered, as two typed code units would be, before the character is judged.
     for (const QChar unit : text) {
         QChar key = unit;
-        unchanged = Application::guard([&] { handler(sender, key); }) && key == unit;
-        if (!unchanged)
-            break;
+        const bool handled = Application::guard([&] { handler(sender, key); });
+        unchanged = unchanged && handled && key == unit;
     }
     if (!unchanged)
         result.outcome = Outcome::Swallow;
