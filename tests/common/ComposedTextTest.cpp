@@ -3,10 +3,12 @@
 #include "EventosForm.h"
 #include "Form.h"
 #include "QStringPrinter.h"
+#include "TypedText.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -159,6 +161,23 @@ TEST_F(ComposedTextTest, APasteIsTypedThroughTheFiltersAndTheCodeBoxRefusesIt)
     focus(code);
     QTest::keyClick(code, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(code->text(), QString());
+}
+
+TEST_F(ComposedTextTest, ThePasteOfTheBoxsContextMenuIsTypedThroughTheFiltersToo)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("são'1"));
+    const std::unique_ptr<QMenu> menu(text->createStandardContextMenu());
+    TypedText::routePaste(*menu, *text);
+    bool triggered = false;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(QStringLiteral("&Paste"))) {
+            action->trigger();
+            triggered = true;
+        }
+    ASSERT_TRUE(triggered);
+    QApplication::processEvents();
+    EXPECT_EQ(text->text(), QStringLiteral("SAO1"));
+    EXPECT_EQ(seenByText, QStringLiteral("SAO1"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the end-to-end scripts: a database of their own made from the template and loaded with the
 # demo data, a virtual X server, the program started on both, bounded waits, and a screenshot with the
 # program's output when something fails. Everything is removed again on exit.
@@ -29,7 +30,8 @@ trap e2e_cleanup EXIT
 fail() {
     printf 'e2e: %s\n' "$*" >&2
     if [[ -n "${DISPLAY:-}" ]]; then
-        local shot="${TMPDIR:-/tmp}/quelvar-e2e-failure-$(basename "$0" .sh).png"
+        local shot
+        shot="${TMPDIR:-/tmp}/quelvar-e2e-failure-$(basename "$0" .sh).png"
         import -window root "$e2e_work/screen.png" 2>/dev/null && cp "$e2e_work/screen.png" "$shot" &&
             printf 'e2e: the screen at the failure: %s\n' "$shot" >&2
     fi
@@ -64,7 +66,8 @@ e2e_start_display() {
         sleep 0.1
     done
     [[ -s "$e2e_work/display" ]] || fail "Xvfb did not start: $(cat "$e2e_work/xvfb.log")"
-    export DISPLAY=":$(cat "$e2e_work/display")"
+    DISPLAY=":$(cat "$e2e_work/display")"
+    export DISPLAY
     unset QT_QPA_PLATFORM
 }
 

@@ -7,15 +7,24 @@
 #include "KeyChar.h"
 #include "TypedText.h"
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <memory>
+#include <type_traits>
 
 // Gives a toolkit widget the layer's event properties: OnEnter and OnExit when the focus moves
 // between controls (see EnterableControl), and OnKeyPress before the widget handles a typed
 // character. Every character reaches OnKeyPress one at a time, however it is typed: a dead-key
 // composition or an input method's commit, a key that types several characters, and a paste into a
-// control whose keys are filtered are typed as key presses (see TypedText).
+// control whose keys are filtered (by the keyboard, a one-line box's context menu or the middle
+// button) are typed as key presses (see TypedText).
 template <typename Widget>
 class Control : public Widget, public ControlEvents, public EnterableControl {
 public:
@@ -84,6 +93,33 @@ protected:
             TypedText::typeCommit(*this, *event, [this](QInputMethodEvent& rest) { Widget::inputMethodEvent(&rest); });
         if (!typed)
             Widget::inputMethodEvent(event);
+    }
+
+    // The paste of a one-line box's context menu, and the middle button's paste of the selection.
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        if constexpr (std::is_base_of_v<QLineEdit, Widget>) {
+            if (filtersKeys()) {
+                const std::unique_ptr<QMenu> menu(this->createStandardContextMenu());
+                TypedText::routePaste(*menu, *this);
+                menu->exec(event->globalPos());
+                return;
+            }
+        }
+        Widget::contextMenuEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if constexpr (std::is_base_of_v<QLineEdit, Widget>) {
+            if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
+                !this->isReadOnly() && filtersKeys()) {
+                event->accept();
+                TypedText::typeClipboard(*this, QClipboard::Selection);
+                return;
+            }
+        }
+        Widget::mouseReleaseEvent(event);
     }
 
 private:

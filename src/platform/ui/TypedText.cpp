@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 
@@ -104,10 +105,25 @@ bool typeCommit(QWidget& receiver, const QInputMethodEvent& event,
     return true;
 }
 
-void typeClipboard(QWidget& receiver)
+void typeClipboard(QWidget& receiver, QClipboard::Mode mode)
 {
-    const QString text = QGuiApplication::clipboard()->text();
+    const QString text = QGuiApplication::clipboard()->text(mode);
     type(receiver, pasteable(text, qobject_cast<QPlainTextEdit*>(&receiver) != nullptr));
+}
+
+void routePaste(QMenu& menu, QWidget& receiver)
+{
+    // The menu names its paste by the key that pastes, shown after a tab.
+    const QString pasteKey = u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    QAction* paste = nullptr;
+    for (QAction* action : menu.actions())
+        if (action->text().endsWith(pasteKey))
+            paste = action;
+    if (!paste)
+        return;
+    QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
+    QObject::connect(
+        paste, &QAction::triggered, &receiver, [&receiver] { typeClipboard(receiver); }, Qt::QueuedConnection);
 }
 
 }  // namespace TypedText

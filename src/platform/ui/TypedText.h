@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QClipboard>
 #include <QString>
 #include <QStringList>
 
@@ -7,6 +8,7 @@
 
 class QInputMethodEvent;
 class QKeyEvent;
+class QMenu;
 class QWidget;
 
 // Text that reaches a control by another road than one key press for one character (a dead-key
@@ -31,8 +33,11 @@ bool typesSeveral(const QKeyEvent& event);
 bool typeCommit(QWidget& receiver, const QInputMethodEvent& event,
                 const std::function<void(QInputMethodEvent&)>& deliver);
 
-// Pastes the clipboard by typing it. Line breaks are typed as Enter only into a multi-line box; other
-// control characters are left out.
-void typeClipboard(QWidget& receiver);
+// Pastes the clipboard (or the selection) by typing it. Line breaks are typed as Enter only into a
+// multi-line box; other control characters are left out.
+void typeClipboard(QWidget& receiver, QClipboard::Mode mode = QClipboard::Clipboard);
+
+// Makes the "Paste" of a box's own context menu paste by typing, once the menu has closed.
+void routePaste(QMenu& menu, QWidget& receiver);
 
 }  // namespace TypedText
