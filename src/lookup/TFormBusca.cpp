@@ -1,6 +1,7 @@
 #include "TFormBusca.h"
 
 #include "Colors.h"
+#include "EventosKey.h"
 #include "Field.h"
 #include "Fonts.h"
 #include "ReescritaSQL.h"
@@ -148,6 +149,10 @@ bool TFormBusca::teclaDeTexto(QChar Key)
 
 void TFormBusca::DBGridBKeyPress(QObject*, QChar& Key)
 {
+    // The stored texts are written without accents: an accented letter, typed or composed, searches
+    // as the plain capital the program's text filter makes of it (or is refused as there).
+    if (Key.unicode() > 127)
+        OnKeyPressDosTextos(Key);
     if (!aceitaTecla(Key)) {
         Key = QChar();
         return;

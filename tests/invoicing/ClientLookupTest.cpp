@@ -144,6 +144,26 @@ TEST_F(ClientLookupTest, ClosingTheListWithoutAChoiceLeavesTheBoxesAndReturnsToT
     EXPECT_EQ(form->focusWidget(), form->EditCli);
 }
 
+// The window underneath gets the focus back with its activation: the code box has it, and shows it.
+TEST_F(ClientLookupTest, TheCodeBoxTheFocusComesBackToIsPaintedFocused)
+{
+    const auto focadaEPintada = [this] {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        EXPECT_EQ(QApplication::focusWidget(), form->EditCli);
+        EXPECT_EQ(form->EditCli->palette().color(QPalette::Base), QColor(0, 128, 192));
+        EXPECT_EQ(form->EditCli->palette().color(QPalette::Text), QColor(Qt::white));
+    };
+    digitaESai(QStringLiteral("77"));
+    ASSERT_EQ(captions(), std::vector<QString>{QStringLiteral("Buscar")});
+    focadaEPintada();
+
+    db().exec(QStringLiteral("update par set parsit = 'I'"));
+    QTest::keyClick(form->EditCli, Qt::Key_Backspace);
+    digitaESai(QStringLiteral("6"));
+    ASSERT_EQ(watcher->texts().back(), QStringLiteral("Listagem vazia!"));
+    focadaEPintada();
+}
+
 TEST_F(ClientLookupTest, TheButtonAndTheSpaceBarOpenTheListWhateverIsTyped)
 {
     digitaESai(QStringLiteral("9"));

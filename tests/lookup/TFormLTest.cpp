@@ -106,8 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Digitacao{"TextoComEspacos", kDescricao, QStringLiteral("ma ri"), QStringLiteral("MA RI"),
                   QStringLiteral("%MA%RI%")},
-        Digitacao{"TextoRecusaPorcentoApostrofoEAcentos", kDescricao, QStringLiteral("a%'ãé"), QStringLiteral("A"),
-                  QStringLiteral("%A%")},
+        Digitacao{"TextoRecusaPorcentoApostrofoEAcentosForaDoFiltro", kDescricao, QStringLiteral("a%'ñä"),
+                  QStringLiteral("A"), QStringLiteral("%A%")},
+        Digitacao{"TextoAcentuadoBuscaAMaiusculaSemAcento", kDescricao, QStringLiteral("joão ÉÇ"),
+                  QStringLiteral("JOAO EC"), QStringLiteral("%JOAO%EC%")},
         Digitacao{"TextoAceitaSinais", kDescricao, QStringLiteral("a&b-c/d_e\\f\""), QStringLiteral("A&B-C/D_E\\F\""),
                   QStringLiteral("%A&B-C/D_E\\F\"%")},
         Digitacao{"EspacoPrimeiroNaoAparece", kDescricao, QStringLiteral(" "), QString(), QStringLiteral("%%")},
@@ -116,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("%A%")},
         Digitacao{"NumeroTrocaVirgulaPorPonto", kCodigo, QStringLiteral("12,5"), QStringLiteral("12.5"),
                   QStringLiteral("12.5%")},
-        Digitacao{"NumeroAceitaLetrasERecusaEspacoEAcentos", kCodigo, QStringLiteral("1 aé"), QStringLiteral("1A"),
-                  QStringLiteral("1A%")},
+        Digitacao{"NumeroAceitaLetrasERecusaEspaco", kCodigo, QStringLiteral("1 aéñ"), QStringLiteral("1AE"),
+                  QStringLiteral("1AE%")},
         Digitacao{"BackspaceNumaColunaNumerica", kCodigo, QStringLiteral("\b"), QString(), QStringLiteral("%")}),
     [](const auto& caso) { return std::string(caso.param.nome); });
 

@@ -1,12 +1,50 @@
 #include "BitBtn.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QShortcutEvent>
+#include <QTimer>
+
+namespace {
+
+// When the last mouse button was released, anywhere in the program, in the clock of the input
+// events: a press older than that was over before it reached the button.
+class LastRelease : public QObject {
+    Q_OBJECT
+public:
+    static quint64 time()
+    {
+        static LastRelease* watcher = [] {
+            auto* created = new LastRelease(qApp);
+            qApp->installEventFilter(created);
+            return created;
+        }();
+        return watcher->m_time;
+    }
+
+protected:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_time = std::max(m_time, static_cast<QMouseEvent*>(event)->timestamp());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    quint64 m_time = 0;
+};
+
+}  // namespace
 
 BitBtn::BitBtn(QWidget* parent) : Control<QToolButton>(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setIconSize(QSize(16, 16));
+    LastRelease::time();
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (OnClick)
             Application::guard([&] { OnClick(this); });
@@ -24,6 +62,29 @@ void BitBtn::setGlyphLayout(GlyphLayout layout)
     setToolButtonStyle(layout == GlyphLayout::Top ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
 }
 
+// The toolkit's own answer to an accelerator is an animated click: the button is held down by a
+// timer and ignores the accelerator while that timer runs, and the click handler runs from inside
+// the timer. Every press of the accelerator clicks the button once, right after the key press.
+bool BitBtn::event(QEvent* event)
+{
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        event->accept();
+        clickByAccelerator();
+        return true;
+    }
+    return Control<QToolButton>::event(event);
+}
+
+void BitBtn::clickByAccelerator()
+{
+    if (!isEnabled())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (isEnabled() && isVisible())
+            click();
+    });
+}
+
 // A focused button is pressed by Enter as well as by the space bar.
 void BitBtn::keyPressEvent(QKeyEvent* event)
 {
@@ -35,3 +96,17 @@ void BitBtn::keyPressEvent(QKeyEvent* event)
     }
     Control<QToolButton>::keyPressEvent(event);
 }
+
+// Taking the focus can run a window of its own before the press reaches the button (leaving a code
+// box opens its search list), and that window gets the release: the press is then over already, and
+// the button must not stay down waiting for it.
+void BitBtn::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && event->timestamp() < LastRelease::time()) {
+        event->accept();
+        return;
+    }
+    Control<QToolButton>::mousePressEvent(event);
+}
+
+#include "BitBtn.moc"

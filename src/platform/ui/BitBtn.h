@@ -24,5 +24,10 @@ public:
     bool tabStop() const { return focusPolicy() & Qt::TabFocus; }
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void clickByAccelerator();
 };

@@ -3,11 +3,13 @@
 #include "ActiveWindowRestorer.h"
 #include "Application.h"
 #include "KeyChar.h"
+#include "TypedText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScopeGuard>
@@ -23,12 +25,37 @@ Form::~Form()
         m_modalLoop->exit();
 }
 
+bool Form::previewsKeysOf(const QWidget& control)
+{
+    const auto* form = dynamic_cast<const Form*>(control.window());
+    return form && form->m_keyPreview && form->OnKeyPress;
+}
+
 bool Form::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && m_keyPreview && OnKeyPress && !m_resending &&
-        ownsFocusedControl(watched) && !pressesButton(watched, static_cast<QKeyEvent*>(event)))
-        return previewKey(watched, static_cast<QKeyEvent*>(event));
+    const bool typing = event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod;
+    if (typing && m_keyPreview && OnKeyPress && !m_resending && ownsFocusedControl(watched))
+        return previewText(*static_cast<QWidget*>(watched), event);
     return QWidget::eventFilter(watched, event);
+}
+
+// Text that comes as something else than one key for one character is typed a character at a time,
+// and those key presses come back through here.
+bool Form::previewText(QWidget& receiver, QEvent* event)
+{
+    if (event->type() == QEvent::InputMethod) {
+        return TypedText::typeCommit(
+            receiver, *static_cast<QInputMethodEvent*>(event),
+            [&receiver](QInputMethodEvent& rest) { QCoreApplication::sendEvent(&receiver, &rest); });
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (TypedText::typesSeveral(*key)) {
+        TypedText::type(receiver, key->text());
+        return true;
+    }
+    if (pressesButton(&receiver, key))
+        return false;
+    return previewKey(&receiver, key);
 }
 
 // Enter on a focused button presses it; the window's key handler never sees that Enter.

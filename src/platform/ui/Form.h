@@ -25,6 +25,8 @@ public:
 
     bool keyPreview() const { return m_keyPreview; }
     void setKeyPreview(bool on) { m_keyPreview = on; }
+    // Whether the window of `control` sees its characters first.
+    static bool previewsKeysOf(const QWidget& control);
 
     void setCaption(const QString& caption) { setWindowTitle(caption); }
     QString caption() const { return windowTitle(); }
@@ -49,6 +51,7 @@ protected:
 
 private:
     bool previewKey(QObject* receiver, QKeyEvent* event);
+    bool previewText(QWidget& receiver, QEvent* event);
     static bool pressesButton(QObject* receiver, const QKeyEvent* event);
     bool ownsFocusedControl(QObject* receiver) const;
     void centerOnScreen();

@@ -25,12 +25,44 @@ int keyCodeFor(QChar key)
     return Qt::Key_unknown;
 }
 
+constexpr QChar kPaste(u'\x16');
+
+bool typesSurrogatePair(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    return !(event.modifiers() & (Qt::AltModifier | Qt::MetaModifier)) && text.size() == 2 &&
+           text[0].isHighSurrogate() && text[1].isLowSurrogate();
+}
+
+Filtered runOnSurrogatePair(const TKeyPressEvent& handler, QObject* sender, const QKeyEvent& event)
+{
+    Filtered result;
+    const QString text = event.text();
+    bool unchanged = true;
+    // Both halves are offered, as two typed code units would be, before the character is judged.
+    for (const QChar unit : text) {
+        QChar key = unit;
+        const bool handled = Application::guard([&] { handler(sender, key); });
+        unchanged = unchanged && handled && key == unit;
+    }
+    if (!unchanged)
+        result.outcome = Outcome::Swallow;
+    return result;
+}
+
 }  // namespace
+
+bool isPaste(const QKeyEvent& event)
+{
+    return event.matches(QKeySequence::Paste);
+}
 
 std::optional<QChar> of(const QKeyEvent& event)
 {
     if (event.modifiers() & (Qt::AltModifier | Qt::MetaModifier))
         return std::nullopt;
+    if (isPaste(event))
+        return kPaste;
     switch (event.key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
@@ -65,6 +97,8 @@ Filtered run(const TKeyPressEvent& handler, QObject* sender, const QKeyEvent& ev
     Filtered result;
     if (!handler)
         return result;
+    if (typesSurrogatePair(event))
+        return runOnSurrogatePair(handler, sender, event);
     const std::optional<QChar> typed = of(event);
     if (!typed)
         return result;

@@ -12,9 +12,13 @@ class QKeyEvent;
 namespace KeyChar {
 
 // The character a key press types, as key handlers see it: printable text, and Enter (CR), Backspace
-// (BS), Escape (ESC) and Ctrl+letter as control characters. Tab, Alt combinations and keys that type
-// nothing (arrows, function keys) have none.
+// (BS), Escape (ESC) and Ctrl+letter as control characters, every paste key as Ctrl+V. Tab, Alt
+// combinations, keys that type nothing (arrows, function keys) and characters outside the Basic
+// Multilingual Plane (two code units) have none.
 std::optional<QChar> of(const QKeyEvent& event);
+
+// Whether the key pastes (Ctrl+V, Shift+Insert).
+bool isPaste(const QKeyEvent& event);
 
 // A key press that types `key` instead, with the original's modifiers and repeat state.
 std::unique_ptr<QKeyEvent> replacement(const QKeyEvent& original, QChar key);
@@ -25,7 +29,9 @@ struct Filtered {
     std::unique_ptr<QKeyEvent> event;  // set for Replace
 };
 
-// Runs a key handler on a key press, guarded: a handler that fails swallows the key.
+// Runs a key handler on a key press, guarded: a handler that fails swallows the key. A character
+// outside the Basic Multilingual Plane goes to the handler as its two code units, one after the
+// other, and passes only when the handler leaves both as they are.
 Filtered run(const TKeyPressEvent& handler, QObject* sender, const QKeyEvent& event);
 
 }  // namespace KeyChar

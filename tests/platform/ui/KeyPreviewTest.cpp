@@ -120,6 +120,32 @@ TEST_F(KeyPreviewTest, EnterAndExitFollowTheFocusBetweenControls)
     EXPECT_EQ(order, QStringLiteral("exit1 enter2 "));
 }
 
+// A modal window that sets the focus back into the window underneath (a cancelled search list does)
+// moves it while that window is inactive: the control gets it with the activation, and is entered
+// all the same; the control still entered is left first.
+TEST_F(KeyPreviewTest, AControlGivenTheFocusWhileItsWindowWasInactiveIsEnteredOnActivation)
+{
+    first->OnEnter = [&](QObject*) { order += QStringLiteral("enter1 "); };
+    first->OnExit = [&](QObject*) { order += QStringLiteral("exit1 "); };
+    second->OnEnter = [&](QObject*) { order += QStringLiteral("enter2 "); };
+    second->OnExit = [&](QObject*) { order += QStringLiteral("exit2 "); };
+    Form dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        second->setFocus();
+        dialog.close();
+    });
+    dialog.showModal();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    EXPECT_EQ(order, QStringLiteral("exit1 enter2 "));
+
+    // A window opened and closed over it leaves the control entered: no second enter.
+    QTimer::singleShot(0, &dialog, [&] { dialog.close(); });
+    dialog.showModal();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(order, QStringLiteral("exit1 enter2 "));
+}
+
 TEST_F(KeyPreviewTest, EnterOnAFocusedButtonPressesItUnseenByTheWindow)
 {
     auto* button = new BitBtn(&form);

@@ -1,0 +1,85 @@
+# shellcheck shell=bash
+# Shared by the end-to-end scripts: a database of their own made from the template and loaded with the
+# demo data, a virtual X server, the program started on both, bounded waits, and a screenshot with the
+# program's output when something fails. Everything is removed again on exit.
+#
+#   source lib.sh; e2e_start_database SOURCE_DIR; e2e_start_display; e2e_start_program PROGRAM
+
+: "${QUELVAR_PG_HOST:?run through scripts/test}"
+
+e2e_work="$(mktemp -d)"
+database="quelvar_e2e_$$"
+e2e_xvfb_pid=""
+program_pid=""
+window=""
+
+psql_in() {
+    PGPASSWORD="$QUELVAR_PG_PASSWORD" psql -X -q -v ON_ERROR_STOP=1 -h "$QUELVAR_PG_HOST" -p "$QUELVAR_PG_PORT" \
+        -U "$QUELVAR_PG_USER" -d "$1" "${@:2}"
+}
+value() { psql_in "$database" -At -c "$1"; }
+
+e2e_cleanup() {
+    [[ -n "$program_pid" ]] && kill "$program_pid" 2>/dev/null || true
+    [[ -n "$e2e_xvfb_pid" ]] && kill "$e2e_xvfb_pid" 2>/dev/null || true
+    psql_in postgres -c "drop database if exists $database with (force)" >/dev/null 2>&1 || true
+    rm -rf "$e2e_work"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+    printf 'e2e: %s\n' "$*" >&2
+    if [[ -n "${DISPLAY:-}" ]]; then
+        local shot
+        shot="${TMPDIR:-/tmp}/quelvar-e2e-failure-$(basename "$0" .sh).png"
+        import -window root "$e2e_work/screen.png" 2>/dev/null && cp "$e2e_work/screen.png" "$shot" &&
+            printf 'e2e: the screen at the failure: %s\n' "$shot" >&2
+    fi
+    [[ -s "$e2e_work/program.log" ]] && sed 's/^/program: /' "$e2e_work/program.log" >&2
+    exit 1
+}
+
+# Polls until the command prints the expected text, for a slow machine's sake (at most 20 seconds).
+wait_until() {
+    local expected="$1" got=""
+    shift
+    for _ in $(seq 1 100); do
+        got="$("$@")"
+        [[ "$got" == "$expected" ]] && return 0
+        sleep 0.2
+    done
+    fail "waited for «$*» to give «$expected», it gives «$got»"
+}
+wait_for() { wait_until "$2" value "$1"; }
+
+e2e_start_database() {
+    psql_in postgres -c "create database $database template $QUELVAR_PG_TEMPLATE" >/dev/null
+    psql_in "$database" --single-transaction -f "$1/db/demo_data.sql" >/dev/null
+}
+
+# A display of our own: Xvfb picks a free number and tells it.
+e2e_start_display() {
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$e2e_work/display" 2>"$e2e_work/xvfb.log" &
+    e2e_xvfb_pid=$!
+    for _ in $(seq 1 50); do
+        [[ -s "$e2e_work/display" ]] && break
+        sleep 0.1
+    done
+    [[ -s "$e2e_work/display" ]] || fail "Xvfb did not start: $(cat "$e2e_work/xvfb.log")"
+    DISPLAY=":$(cat "$e2e_work/display")"
+    export DISPLAY
+    unset QT_QPA_PLATFORM
+}
+
+# The program as the host system starts it, as the employee 10 of company 1; its window focused.
+e2e_start_program() {
+    LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 "$1" "$QUELVAR_PG_HOST" "$QUELVAR_PG_PORT" "$QUELVAR_PG_USER" "$QUELVAR_PG_PASSWORD" \
+        "$database" 1 10 clerk >"$e2e_work/program.log" 2>&1 &
+    program_pid=$!
+    window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Quelvar$' | head -1)" ||
+        fail "the main window did not appear"
+    xdotool windowfocus --sync "$window"
+}
+
+# How many visible windows have exactly this caption.
+windows_named() { { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; } | wc -l; }
