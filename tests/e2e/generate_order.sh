@@ -7,14 +7,9 @@
 #   tests/e2e/generate_order.sh PROGRAM SOURCE_DIR
 set -euo pipefail
 
-program="$1"
-source_dir="$2"
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-
-e2e_start_database "$source_dir"
-e2e_start_display
-e2e_start_program "$program"
+e2e_start_with_demo_data "$1" "$2"
 
 # Focus starts in the date kind; on to "Qualquer data", tick it, on to the client code.
 xdotool key --delay 60 Tab Tab Tab space Tab

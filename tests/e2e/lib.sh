@@ -3,7 +3,7 @@
 # demo data, a virtual X server, the program started on both, bounded waits, and a screenshot with the
 # program's output when something fails. Everything is removed again on exit.
 #
-#   source lib.sh; e2e_start_database SOURCE_DIR; e2e_start_display; e2e_start_program PROGRAM
+#   source lib.sh; e2e_start_database [SOURCE_DIR]; e2e_start_display; e2e_start_program PROGRAM
 
 : "${QUELVAR_PG_HOST:?run through scripts/test}"
 
@@ -52,9 +52,12 @@ wait_until() {
 }
 wait_for() { wait_until "$2" value "$1"; }
 
+# The host schema, with the demo data of SOURCE_DIR when it is given.
 e2e_start_database() {
     psql_in postgres -c "create database $database template $QUELVAR_PG_TEMPLATE" >/dev/null
-    psql_in "$database" --single-transaction -f "$1/db/demo_data.sql" >/dev/null
+    if [[ -n "${1:-}" ]]; then
+        psql_in "$database" --single-transaction -f "$1/db/demo_data.sql" >/dev/null
+    fi
 }
 
 # A display of our own: Xvfb picks a free number and tells it.
@@ -83,3 +86,10 @@ e2e_start_program() {
 
 # How many visible windows have exactly this caption.
 windows_named() { { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; } | wc -l; }
+
+# The usual start: the demo data, a display, the program on both.
+e2e_start_with_demo_data() {
+    e2e_start_database "$2"
+    e2e_start_display
+    e2e_start_program "$1"
+}

@@ -6,14 +6,9 @@
 #   tests/e2e/order_reported.sh PROGRAM SOURCE_DIR
 set -euo pipefail
 
-program="$1"
-source_dir="$2"
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-
-e2e_start_database "$source_dir"
-e2e_start_display
-e2e_start_program "$program"
+e2e_start_with_demo_data "$1" "$2"
 
 information="Mensagem de Informação"
 # The standard error box carries the program's title, as the main window does.
