@@ -53,6 +53,8 @@ QString formatoGeral(const Value& valor)
 {
     if (valor.isNull() || valor.isEmpty())
         return {};
+    if (valor.isUnrepresentable())
+        return valor.toString();  // the server's own text, as the grid shows it elsewhere
     QLocale local;
     local.setNumberOptions(QLocale::OmitGroupSeparator);
     if (valor.kind() == ValueKind::Double || valor.kind() == ValueKind::Currency)

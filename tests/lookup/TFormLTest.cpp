@@ -328,4 +328,23 @@ TEST_F(TFormLTest, HighlightedRowsAreDrawnInTheirColourWithNumbersRightAligned)
             EXPECT_EQ(tintaAzul(imagem, celula(outra, col)).pontos, 0) << outra << "," << col;
 }
 
+// A number the program cannot read (a NaN of the host's data) in a highlighted row is drawn as the
+// server writes it; painting the list raises nothing.
+TEST_F(TFormLTest, AHighlightedNumberThatCannotBeReadIsDrawnAsTheServerWritesIt)
+{
+    form->campo = QStringLiteral("código");
+    form->condicaoCampo = QStringLiteral("102");
+    form->usaDestaque = true;
+    form->buscaNovamenteOnShow = false;
+    abre(
+        QStringLiteral("select parcod as Código, pardes as Descrição, cast('NaN' as float8) as Valor from par "
+                       "where pardes like :0 order by pardes"));
+
+    form->DBGridB->grab();
+    QTest::qWait(100);  // a drawing error is reported once painting is over
+
+    EXPECT_TRUE(watcher->texts().empty()) << watcher->texts().front().toStdString();
+    EXPECT_EQ(coluna(*form, QStringLiteral("valor")).value(2), QStringLiteral("NaN"));
+}
+
 }  // namespace
