@@ -159,7 +159,7 @@ TEST_F(GenerationOutcomeTest, AnOrderCommittedBeforeTheLinkBrokeIsStillReportedA
     killer.start(QStringLiteral(
         "do $$ begin for i in 1..400 loop perform pg_terminate_backend(pid) from pg_stat_activity "
         "where application_name = 'Quelvar' and datname = current_database() and wait_event_type = 'Lock'; "
-        "exit when found; perform pg_sleep(0.05); end loop; end $$"));
+        "exit when found; perform pg_sleep(0.05); perform pg_stat_clear_snapshot(); end loop; end $$"));
 
     gerar();
     killer.finish();
@@ -171,6 +171,34 @@ TEST_F(GenerationOutcomeTest, AnOrderCommittedBeforeTheLinkBrokeIsStillReportedA
         << messages()[1].toStdString();
     EXPECT_EQ(count("pv"), QStringLiteral("1"));
     EXPECT_EQ(status(), QStringLiteral("Pedido 1 gravado"));
+}
+
+// The server ends the program's backend while the COMMIT runs (a deferred check keeps it busy): the
+// server, asked on a new link, says nothing was written, and nothing was.
+TEST_F(GenerationOutcomeTest, ABackendEndedDuringTheCommitIsReportedAsNothingWritten)
+{
+    db().exec(
+        QStringLiteral("create or replace function dorme() returns trigger language plpgsql as $$ "
+                       "begin perform pg_sleep(2); return null; end $$; "
+                       "create constraint trigger dorme after insert on pv deferrable initially deferred "
+                       "for each row execute function dorme()"));
+    TestDatabase::Session killer(db());
+    killer.start(QStringLiteral(
+        "do $$ begin for i in 1..400 loop perform pg_terminate_backend(pid) from pg_stat_activity "
+        "where application_name = 'Quelvar' and datname = current_database() and state = 'active' "
+        "and query = 'COMMIT'; exit when found; perform pg_sleep(0.02); perform pg_stat_clear_snapshot(); "
+        "end loop; end $$"));
+
+    gerar();
+    killer.finish();
+    db().exec(QStringLiteral("drop trigger dorme on pv"));
+
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("Nada foi gravado: a conexão com o banco de dados caiu")))
+        << messages()[0].toStdString();
+    EXPECT_EQ(count("pv"), QStringLiteral("0"));
+    EXPECT_EQ(count("pvi"), QStringLiteral("0"));
+    EXPECT_EQ(status(), QStringLiteral("Nenhum pedido gravado"));
 }
 
 TEST_F(GenerationOutcomeTest, AfterALostLinkTheNextSelectionWorksAndSaysTheLinkWasRestored)
