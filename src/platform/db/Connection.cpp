@@ -4,6 +4,7 @@
 #include "DatasetError.h"
 
 #include <QByteArrayList>
+#include <QScopeGuard>
 
 #include <poll.h>
 
@@ -266,9 +267,11 @@ void Connection::startTransaction()
     m_transactionOpen = true;
 }
 
+// The transaction stays open until its COMMIT or ROLLBACK has been answered: a link found broken
+// before either is sent must not be replaced quietly, or a COMMIT on the new link would "succeed".
 void Connection::commit()
 {
-    m_transactionOpen = false;
+    const auto over = qScopeGuard([this] { m_transactionOpen = false; });
     const PgResult result = exec(QStringLiteral("COMMIT"));
     if (std::strcmp(PQcmdStatus(result.get()), "COMMIT") != 0)
         throw DatabaseError(QStringLiteral("O servidor desfez a transação; nada foi gravado."), {});
@@ -276,7 +279,7 @@ void Connection::commit()
 
 void Connection::rollback()
 {
-    m_transactionOpen = false;
+    const auto over = qScopeGuard([this] { m_transactionOpen = false; });
     exec(QStringLiteral("ROLLBACK"));
 }
 

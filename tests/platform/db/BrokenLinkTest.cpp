@@ -82,6 +82,18 @@ TEST_F(BrokenLinkTest, ATransactionDoesNotOutliveItsLink)
     EXPECT_EQ(ask(QStringLiteral("select 1")), QStringLiteral("1"));
 }
 
+// A COMMIT sent on a new link would be answered "COMMIT" for a transaction that is gone.
+TEST_F(BrokenLinkTest, ACommitIsNeverSentOverANewLink)
+{
+    connection.startTransaction();
+    write(QStringLiteral("insert into par (parcod, pardes) values (1, 'UM')"));
+    endProgramsBackend(ask(QStringLiteral("select pg_backend_pid()")));
+
+    EXPECT_THROW(connection.commit(), ConnectionLostError);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from par")), QStringLiteral("0"));
+    EXPECT_EQ(ask(QStringLiteral("select 1")), QStringLiteral("1"));
+}
+
 TEST_F(BrokenLinkTest, ALinkThatCannotBeOpenedAgainIsTriedAgainByEveryStatement)
 {
     cutter.cutOn("select 2", LinkCutter::When::BeforeTheServerSeesIt, true);
