@@ -62,6 +62,19 @@ void BitBtn::setGlyphLayout(GlyphLayout layout)
     setToolButtonStyle(layout == GlyphLayout::Top ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
 }
 
+// A held key repeats: the accelerator clicks once per press, never once per repeat of a held key.
+void BitBtn::setCaption(const QString& caption)
+{
+    setText(caption);
+    const QKeySequence accelerator = shortcut();
+    setShortcut(QKeySequence());
+    if (m_accelerator != 0)
+        releaseShortcut(m_accelerator);
+    m_accelerator = accelerator.isEmpty() ? 0 : grabShortcut(accelerator);
+    if (m_accelerator != 0)
+        setShortcutAutoRepeat(m_accelerator, false);
+}
+
 // The toolkit's own answer to an accelerator is an animated click: the button is held down by a
 // timer and ignores the accelerator while that timer runs, and the click handler runs from inside
 // the timer. Every press of the accelerator clicks the button once, right after the key press.

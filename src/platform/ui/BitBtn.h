@@ -16,7 +16,7 @@ public:
     // Runs the click handler as code asking for a click does: its errors go to the caller.
     void performClick();
 
-    void setCaption(const QString& caption) { setText(caption); }
+    void setCaption(const QString& caption);
     QString caption() const { return text(); }
     void setGlyph(const QIcon& icon) { setIcon(icon); }
     void setGlyphLayout(GlyphLayout layout);
@@ -30,4 +30,6 @@ protected:
 
 private:
     void clickByAccelerator();
+
+    int m_accelerator = 0;
 };

@@ -70,6 +70,23 @@ TEST_F(ButtonTest, TheAcceleratorStillClicksAfterItsHandlerShowedAWindowOrAnErro
     EXPECT_EQ(watcher.seen().size(), 2u);
 }
 
+// A clerk who holds Alt+S a little long gets one selection, not one per repeat of the held key.
+TEST_F(ButtonTest, AHeldAcceleratorClicksOnce)
+{
+    QWidget* focused = QApplication::focusWidget();
+    const QString s = QStringLiteral("s");
+    QTest::simulateEvent(focused, true, Qt::Key_S, Qt::AltModifier, s, false);
+    for (int repeat = 0; repeat < 3; ++repeat)
+        QTest::simulateEvent(focused, true, Qt::Key_S, Qt::AltModifier, s, true);
+    QTest::simulateEvent(focused, false, Qt::Key_S, Qt::AltModifier, s, false);
+
+    EXPECT_TRUE(clickedTimes(1));
+    QTest::qWait(50);
+    EXPECT_EQ(clicks, 1);
+    pressAltS();
+    EXPECT_TRUE(clickedTimes(2));
+}
+
 TEST_F(ButtonTest, ADisabledButtonIgnoresItsAccelerator)
 {
     button->setEnabled(false);
