@@ -27,8 +27,14 @@ e2e_start_program "$program"
 # What the server logged since the program started, the lines of a statement without the tab the log
 # puts in front of them. Other tests' databases log nothing.
 server_log() { tail -c +"$log_start" "$QUELVAR_PG_LOG" | tr -d '\r' | sed 's/^\t//'; }
-# The invoice selection is the one statement with a line "from nf ".
-selections() { server_log | grep -c '^from nf $' || true; }
+# The invoice selection is the one statement with a line "from nf ". Only the statements this database
+# logs count: other tests' failing statements reach the same log as the text under an error.
+selections() {
+    server_log | awk '
+        /^[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] / { logged = ($0 ~ /LOG:  (execute|statement)/) }
+        logged && $0 == "from nf " { count++ }
+        END { print count + 0 }'
+}
 # The parameters the server got with the last statement that has a line matching the pattern (in
 # lower case). A logged entry starts with its date; the lines of a statement's text follow it.
 last_parameters() {
