@@ -74,14 +74,12 @@ std::optional<double> parseFloat(const QString& text)
     return value;
 }
 
-// What a value becomes when it has no counterpart here; the dataset names the field and the row.
+// What a value becomes when it has no counterpart here; the dataset says why, naming the field and
+// the row.
 template <typename T>
-Value valueOr(const std::optional<T>& read, const QString& text, const char* what)
+Value valueOr(const std::optional<T>& read, const QString& text)
 {
-    if (read)
-        return Value(*read);
-    return Value::unrepresentable(
-        text, QStringLiteral("O valor '%1' não pode ser lido como %2").arg(text, QString::fromUtf8(what)));
+    return read ? Value(*read) : Value::unrepresentable(text, {});
 }
 
 QString trimTrailingBlanks(const QString& text)
@@ -149,20 +147,20 @@ Value parseValue(Oid type, const char* raw, int length)
         case float4Oid:
         case float8Oid:
         case numericOid:
-            return valueOr(parseFloat(text), text, "número");
+            return valueOr(parseFloat(text), text);
         case bpcharOid:
         case charOid:
             return Value(trimTrailingBlanks(text));
         case dateOid:
-            return valueOr(parseDate(text), text, "data");
+            return valueOr(parseDate(text), text);
         case timeOid: {
             const std::optional<QTime> time = parseTime(text);
             return valueOr(time ? std::optional(Conversions::naiveDateTime(QDate(1899, 12, 30), *time)) : std::nullopt,
-                           text, "hora");
+                           text);
         }
         case timestampOid:
         case timestamptzOid:
-            return valueOr(parseTimestamp(text), text, "data e hora");
+            return valueOr(parseTimestamp(text), text);
         default:
             return Value(text);
     }

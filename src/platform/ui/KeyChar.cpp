@@ -12,19 +12,6 @@ constexpr QChar kEnter(u'\r');
 constexpr QChar kBackspace(u'\b');
 constexpr QChar kEscape(u'\x1b');
 
-int keyCodeFor(QChar key)
-{
-    if (key == kEnter)
-        return Qt::Key_Return;
-    if (key == kBackspace)
-        return Qt::Key_Backspace;
-    if (key == kEscape)
-        return Qt::Key_Escape;
-    if (key.unicode() >= 0x20 && key.unicode() < 0x7f)
-        return QChar(key).toUpper().unicode();
-    return Qt::Key_unknown;
-}
-
 constexpr QChar kPaste(u'\x16');
 
 bool typesSurrogatePair(const QKeyEvent& event)
@@ -51,6 +38,24 @@ Filtered runOnSurrogatePair(const TKeyPressEvent& handler, QObject* sender, cons
 }
 
 }  // namespace
+
+int keyCodeOf(QChar key)
+{
+    switch (key.unicode()) {
+        case u'\r':
+        case u'\n':
+            return Qt::Key_Return;
+        case u'\b':
+            return Qt::Key_Backspace;
+        case u'\x1b':
+            return Qt::Key_Escape;
+        default:
+            break;
+    }
+    if (key.unicode() < u' ')
+        return Qt::Key_unknown;
+    return key.toUpper().unicode();
+}
 
 bool isPaste(const QKeyEvent& event)
 {
@@ -88,7 +93,7 @@ std::optional<QChar> of(const QKeyEvent& event)
 
 std::unique_ptr<QKeyEvent> replacement(const QKeyEvent& original, QChar key)
 {
-    return std::make_unique<QKeyEvent>(QEvent::KeyPress, keyCodeFor(key), original.modifiers(), QString(key),
+    return std::make_unique<QKeyEvent>(QEvent::KeyPress, keyCodeOf(key), original.modifiers(), QString(key),
                                        original.isAutoRepeat(), static_cast<quint16>(original.count()));
 }
 

@@ -17,6 +17,10 @@ namespace KeyChar {
 // Multilingual Plane (two code units) have none.
 std::optional<QChar> of(const QKeyEvent& event);
 
+// The key code a keyboard gives a character: Enter, Backspace and Escape as themselves, letters as
+// their capital (the toolkit's key codes for printable characters are their code points).
+int keyCodeOf(QChar key);
+
 // Whether the key pastes (Ctrl+V, Shift+Insert).
 bool isPaste(const QKeyEvent& event);
 

@@ -1,5 +1,7 @@
 #include "TypedText.h"
 
+#include "KeyChar.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -12,27 +14,9 @@ namespace TypedText {
 
 namespace {
 
-// The key code a keyboard gives a character: Enter, Backspace and Escape as themselves, letters as
-// their capital (Qt's key codes for Latin-1 are the Unicode code points).
 int keyCodeOf(const QString& character)
 {
-    if (character.size() != 1)
-        return Qt::Key_unknown;
-    const QChar c = character.front();
-    switch (c.unicode()) {
-        case u'\r':
-        case u'\n':
-            return Qt::Key_Return;
-        case u'\b':
-            return Qt::Key_Backspace;
-        case u'\x1b':
-            return Qt::Key_Escape;
-        default:
-            break;
-    }
-    if (c.unicode() < u' ')
-        return Qt::Key_unknown;
-    return c.toUpper().unicode();
+    return character.size() == 1 ? KeyChar::keyCodeOf(character.front()) : Qt::Key_unknown;
 }
 
 QString pasteable(const QString& clipboard, bool multiLine)

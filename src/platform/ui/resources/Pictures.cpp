@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
+#include <map>
+
 // The resources live in a static library: nothing would pull them into the program otherwise.
 static void loadPictureResources()
 {
@@ -71,8 +73,12 @@ QString Pictures::resourcePath(Picture picture)
     return QStringLiteral(":/quelvar/pictures/%1.svg").arg(QLatin1String(fileName(picture)));
 }
 
+// Drawn once per run: a message window shows several pictures, and every message makes one anew.
 QIcon Pictures::icon(Picture picture)
 {
+    static std::map<Picture, QIcon> drawn;
+    if (const auto found = drawn.find(picture); found != drawn.end())
+        return found->second;
     loadPictureResources();
     QSvgRenderer renderer(resourcePath(picture));
     if (!renderer.isValid())
@@ -80,5 +86,6 @@ QIcon Pictures::icon(Picture picture)
     QIcon icon;
     for (int size : kSizes)
         icon.addPixmap(rendered(renderer, size));
+    drawn.emplace(picture, icon);
     return icon;
 }
