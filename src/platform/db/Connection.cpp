@@ -8,6 +8,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -240,6 +241,16 @@ void Connection::raiseFromResult(const PGresult* result)
 
 PgResult Connection::exec(const QString& sql, const std::vector<const Param*>& params)
 {
+    return send(sql.toUtf8(), params, false);
+}
+
+PgResult Connection::run(const ParameterMarkers& statement, const std::vector<const Param*>& params)
+{
+    return send(statement.serverSqlUtf8, params, true);
+}
+
+PgResult Connection::send(const QByteArray& sql, const std::vector<const Param*>& params, bool reuse)
+{
     PGconn* conn = requireConnection();
     std::vector<Oid> types;
     std::vector<QByteArray> texts;
@@ -252,13 +263,63 @@ PgResult Connection::exec(const QString& sql, const std::vector<const Param*>& p
         texts.push_back(param->serverText());
         values.push_back(param->isNull() ? nullptr : texts.back().constData());
     }
-    const QByteArray text = sql.toUtf8();
-    PgResult result(PQexecParams(conn, text.constData(), static_cast<int>(params.size()), types.data(), values.data(),
-                                 nullptr, nullptr, 0));
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    const int count = static_cast<int>(params.size());
+    const QByteArray* name = reuse ? preparedName(conn, sql, types) : nullptr;
+    PgResult result(name ? PQexecPrepared(conn, name->constData(), count, values.data(), nullptr, nullptr, 0)
+                         : PQexecParams(conn, sql.constData(), count, types.data(), values.data(), nullptr, nullptr, 0));
+    ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    // A table changed under a prepared statement whose result it shapes: the server refuses to run
+    // the old plan. Outside a transaction the statement is simply sent afresh.
+    if (name && status == PGRES_FATAL_ERROR && PQstatus(conn) == CONNECTION_OK &&
+        qstrcmp(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE), "0A000") == 0) {
+        forgetPrepared(sql);
+        if (!m_transactionOpen) {
+            result = PgResult(
+                PQexecParams(conn, sql.constData(), count, types.data(), values.data(), nullptr, nullptr, 0));
+            status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+        }
+    }
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY)
         raiseFromResult(result.get());
     return result;
+}
+
+// A text is prepared on its second use, so statements made up once (a search key written into the
+// text) do not pile up on the server; at most kMostPrepared are kept per link.
+const QByteArray* Connection::preparedName(PGconn* conn, const QByteArray& sql, const std::vector<Oid>& types)
+{
+    if (m_reusedGeneration != m_generation) {
+        m_reused.clear();
+        m_preparedCount = 0;
+        m_reusedGeneration = m_generation;
+    }
+    if (m_reused.size() > 4 * kMostPrepared)
+        m_reused.removeIf([](QHash<QByteArray, std::vector<Reused>>::iterator entry) {
+            return std::all_of(entry->begin(), entry->end(), [](const Reused& r) { return r.name.isEmpty(); });
+        });
+    std::vector<Reused>& variants = m_reused[sql];
+    auto found = std::find_if(variants.begin(), variants.end(), [&](const Reused& r) { return r.types == types; });
+    if (found == variants.end()) {
+        variants.push_back({types, 1, {}});
+        return nullptr;
+    }
+    if (!found->name.isEmpty())
+        return &found->name;
+    if (++found->uses < 2 || m_preparedCount >= kMostPrepared)
+        return nullptr;
+    const QByteArray name = "quelvar_" + QByteArray::number(m_preparedCount + 1);
+    const PgResult prepared(
+        PQprepare(conn, name.constData(), sql.constData(), static_cast<int>(types.size()), types.data()));
+    if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+        raiseFromResult(prepared.get());
+    ++m_preparedCount;
+    found->name = name;
+    return &found->name;
+}
+
+void Connection::forgetPrepared(const QByteArray& sql)
+{
+    m_reused.remove(sql);
 }
 
 void Connection::startTransaction()

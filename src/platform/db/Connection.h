@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ParameterMarkers.h"
 #include "Params.h"
 #include "PgResult.h"
 
 #include "ConnectionLostError.h"
 
+#include <QHash>
 #include <QString>
 
 #include <libpq-fe.h>
@@ -50,6 +52,9 @@ public:
 
     // Runs one statement with bound parameters; raises DatabaseError on any failure.
     PgResult exec(const QString& sql, const std::vector<const Param*>& params = {});
+    // The same for a statement the program sends again and again: from its second use on a link it
+    // is parsed and planned by the server once, and afterwards only its values travel.
+    PgResult run(const ParameterMarkers& statement, const std::vector<const Param*>& params);
 
     void startTransaction();
     // Counts only when the server really committed; a transaction it rolled back is an error.
@@ -66,6 +71,17 @@ private:
         void operator()(PGconn* conn) const noexcept { PQfinish(conn); }
     };
 
+    // A statement text with the parameter types it was sent with, and its name once prepared.
+    struct Reused {
+        std::vector<Oid> types;
+        int uses = 0;
+        QByteArray name;
+    };
+    static constexpr int kMostPrepared = 128;
+
+    PgResult send(const QByteArray& sql, const std::vector<const Param*>& params, bool reuse);
+    const QByteArray* preparedName(PGconn* conn, const QByteArray& sql, const std::vector<Oid>& types);
+    void forgetPrepared(const QByteArray& sql);
     PGconn* requireConnection();
     bool linkBroken();
     bool reopen(QString& whyNot) noexcept;
@@ -79,4 +95,8 @@ private:
     bool m_transactionOpen = false;
     std::uint64_t m_generation = 0;
     std::function<void()> m_onReconnected;
+    // Prepared statements live on the server's side of one link: a new link starts without any.
+    QHash<QByteArray, std::vector<Reused>> m_reused;
+    std::uint64_t m_reusedGeneration = 0;
+    int m_preparedCount = 0;
 };

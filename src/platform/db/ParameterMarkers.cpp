@@ -1,5 +1,7 @@
 #include "ParameterMarkers.h"
 
+#include <QHash>
+
 namespace {
 
 bool isNameChar(QChar c)
@@ -9,7 +11,7 @@ bool isNameChar(QChar c)
 
 class MarkerScanner {
 public:
-    explicit MarkerScanner(const QString& sql) : m_sql(sql) {}
+    explicit MarkerScanner(const QString& sql) : m_sql(sql) { m_out.reserve(sql.size() + 16); }
 
     ParameterMarkers run()
     {
@@ -32,7 +34,7 @@ public:
             else
                 copy(1);
         }
-        return {m_out, m_names};
+        return {m_out, m_names, m_out.toUtf8()};
     }
 
 private:
@@ -44,7 +46,7 @@ private:
 
     void copy(qsizetype count)
     {
-        m_out += m_sql.mid(m_pos, count);
+        m_out += QStringView(m_sql).mid(m_pos, count);
         m_pos += count;
     }
 
@@ -151,4 +153,18 @@ private:
 ParameterMarkers ParameterMarkers::parse(const QString& sql)
 {
     return MarkerScanner(sql).run();
+}
+
+std::shared_ptr<const ParameterMarkers> ParameterMarkers::translated(const QString& sql)
+{
+    // Texts made up at run time (a search key written into the statement) must not pile up.
+    constexpr qsizetype kMostTexts = 512;
+    thread_local QHash<QString, std::shared_ptr<const ParameterMarkers>> known;
+    if (const auto found = known.constFind(sql); found != known.cend())
+        return *found;
+    auto markers = std::make_shared<const ParameterMarkers>(parse(sql));
+    if (known.size() >= kMostTexts)
+        known.clear();
+    known.insert(sql, markers);
+    return markers;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 // Positional markers written :0, :1 ... (any name of letters, digits and "_") become the server's $1,
 // $2 ... Markers are found outside string literals, quoted names, comments and "::" casts. Names are
@@ -10,6 +13,9 @@
 struct ParameterMarkers {
     QString serverSql;
     QStringList names;
+    QByteArray serverSqlUtf8;  // what goes over the wire
 
     static ParameterMarkers parse(const QString& sql);
+    // The same, scanned once per distinct text: the program sends a few dozen texts over and over.
+    static std::shared_ptr<const ParameterMarkers> translated(const QString& sql);
 };

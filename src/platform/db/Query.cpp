@@ -54,7 +54,7 @@ void Query::checkBrowseMode()
 const ParameterMarkers& Query::markers()
 {
     if (!m_markers) {
-        m_markers = ParameterMarkers::parse(m_sql.text());
+        m_markers = ParameterMarkers::translated(m_sql.text());
         m_params.reset(m_markers->names);
     }
     return *m_markers;
@@ -87,7 +87,7 @@ PgResult Query::run()
             fail(QStringLiteral("Parameter '%1' has no value").arg(param.name()));
         bound.push_back(&param);
     }
-    return m_connection->exec(statement.serverSql, bound);
+    return m_connection->run(statement, bound);
 }
 
 void Query::open()

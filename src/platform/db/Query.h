@@ -127,7 +127,7 @@ private:
     QString m_name;
     Connection* m_connection = nullptr;
     SqlLines m_sql;
-    std::optional<ParameterMarkers> m_markers;
+    std::shared_ptr<const ParameterMarkers> m_markers;
     Params m_params;
 
     bool m_persistentFields = false;
