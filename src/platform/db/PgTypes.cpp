@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -64,12 +65,22 @@ std::optional<QDateTime> parseTimestamp(const QString& text)
     return Conversions::naiveDateTime(*date, *time);
 }
 
-// NaN, the infinities and numbers beyond the range of a double have no double to stand for them.
-std::optional<double> parseFloat(const QString& text)
+// Numbers are read straight from the server's bytes: a list's rows are read many times over.
+template <typename Number>
+std::optional<Number> parseNumber(const char* raw, int length)
 {
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    Number value{};
+    const auto [end, error] = std::from_chars(raw, raw + length, value);
+    if (error != std::errc() || end != raw + length)
+        return std::nullopt;
+    return value;
+}
+
+// NaN, the infinities and numbers beyond the range of a double have no double to stand for them.
+std::optional<double> parseFloat(const char* raw, int length)
+{
+    const std::optional<double> value = parseNumber<double>(raw, length);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
 }
@@ -134,20 +145,26 @@ PgColumnType columnType(Oid type, int typmod)
 
 Value parseValue(Oid type, const char* raw, int length)
 {
-    const QString text = QString::fromUtf8(raw, length);
     switch (type) {
         case boolOid:
-            return Value(text == QLatin1String("t"));
+            return Value(length == 1 && raw[0] == 't');
         case int2Oid:
-            return Value::smallInt(static_cast<std::int16_t>(text.toShort()));
+            return Value::smallInt(parseNumber<std::int16_t>(raw, length).value_or(0));
         case int4Oid:
-            return Value(text.toInt());
+            return Value(parseNumber<std::int32_t>(raw, length).value_or(0));
         case int8Oid:
-            return Value(text.toLongLong());
+            return Value(static_cast<long long>(parseNumber<std::int64_t>(raw, length).value_or(0)));
         case float4Oid:
         case float8Oid:
         case numericOid:
-            return valueOr(parseFloat(text), text);
+            if (const std::optional<double> number = parseFloat(raw, length))
+                return Value(*number);
+            return Value::unrepresentable(QString::fromUtf8(raw, length), {});
+        default:
+            break;
+    }
+    const QString text = QString::fromUtf8(raw, length);
+    switch (type) {
         case bpcharOid:
         case charOid:
             return Value(trimTrailingBlanks(text));

@@ -73,6 +73,7 @@ Field& Query::addField(const QString& name, FieldType type, int size)
         fail(QStringLiteral("Duplicate field name '%1'").arg(name));
     m_persistentFields = true;
     m_fields.push_back(std::make_unique<Field>(*this, name, type, size, fieldCount()));
+    indexFields();
     return *m_fields.back();
 }
 
@@ -164,6 +165,7 @@ void Query::bindFields(const PGresult* result)
             m_fields.push_back(reuseOrCreateField(QString::fromUtf8(PQfname(result, column)), type, column));
             m_fields.back()->m_column = column;
         }
+        indexFields();
         return;
     }
     std::vector<int> bound;
@@ -202,8 +204,10 @@ void Query::close()
             m_retiredFields.push_back(std::move(field));
         }
     }
-    if (!m_persistentFields)
+    if (!m_persistentFields) {
         m_fields.clear();
+        indexFields();
+    }
     notifyStateChanged();
     notifyDataSetChanged();
 }
@@ -221,12 +225,31 @@ Field& Query::field(int index) const
     return *m_fields[static_cast<std::size_t>(index)];
 }
 
+std::size_t Query::CaselessName::operator()(const QString& name) const noexcept
+{
+    std::size_t hash = 0;
+    for (const QChar c : name)
+        hash = hash * 31 + c.toCaseFolded().unicode();
+    return hash;
+}
+
+bool Query::CaselessName::operator()(const QString& a, const QString& b) const noexcept
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Fields are looked up by name for every value read; a wide list has dozens of them.
+void Query::indexFields()
+{
+    m_fieldsByName.clear();
+    for (const auto& field : m_fields)
+        m_fieldsByName.emplace(field->m_name, field.get());
+}
+
 Field* Query::findField(const QString& name) const
 {
-    for (const auto& field : m_fields)
-        if (field->m_name.compare(name, Qt::CaseInsensitive) == 0)
-            return field.get();
-    return nullptr;
+    const auto found = m_fieldsByName.find(name);
+    return found == m_fieldsByName.end() ? nullptr : found->second;
 }
 
 Field& Query::fieldByName(const QString& name) const

@@ -106,6 +106,7 @@ private:
     void bindFields(const PGresult* result);
     std::unique_ptr<Field> reuseOrCreateField(const QString& name, const PgColumnType& type, int column);
     void checkMember(const Field& field) const;
+    void indexFields();
     bool passesFilter(const FilterExpression& filter, int resultRow) const;
     std::vector<int> rowsPassingFilter(const FilterExpression& filter, bool filtered) const;
     void moveTo(int row, bool eof, bool bof);
@@ -133,6 +134,12 @@ private:
     bool m_persistentFields = false;
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<std::unique_ptr<Field>> m_retiredFields;  // fields of an earlier opening
+    // Names compared without case; a name that stands twice finds its first field.
+    struct CaselessName {
+        std::size_t operator()(const QString& name) const noexcept;
+        bool operator()(const QString& a, const QString& b) const noexcept;
+    };
+    std::unordered_map<QString, Field*, CaselessName, CaselessName> m_fieldsByName;
 
     State m_state = State::Inactive;
     PgResult m_result;
