@@ -196,6 +196,8 @@ void TFormPrincipal::marcarTodas(GridColumn& Column)
     ProgressBar1->setPosition(0);
     ProgressBar1->show();
     const auto esconder = qScopeGuard([this] { ProgressBar1->hide(); });
+    // The grid catches up once, after the pass, instead of following every row it ticks.
+    const ControlsDisabled gradeParada(nf);
     nf.first();
     const bool marcar = Column.title() != kMarcaTodas;
     DBGrid1->setColumnTitle(Column.index(), marcar ? kMarcaTodas : QString());

@@ -125,6 +125,23 @@ INSTANTIATE_TEST_SUITE_P(Rows, TickAllProgressTest,
                                            ProgressCase{150, 1, 100}, ProgressCase{200, 0, 0},
                                            ProgressCase{250, 0, 0}));
 
+// The grid does not walk along with the pass, row by row: it lands once on the first row, with every
+// row ticked.
+TEST_F(TickGridTest, TickAllMovesTheGridOnceNotAlongEveryRow)
+{
+    listInvoices(150);
+    lista().setRecNo(100);
+    QSignalSpy moves(form->DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged);
+
+    clickTitle(0);
+    QApplication::processEvents();
+
+    EXPECT_LE(moves.count(), 2);
+    EXPECT_EQ(lista().recNo(), 0);
+    EXPECT_EQ(form->DBGrid1->currentIndex().row(), 0);
+    EXPECT_EQ(paintedAt(3, 5), kSkyBlue);
+}
+
 TEST_F(TickGridTest, TickAllOnAnEmptyListOnlySwitchesTheTitle)
 {
     listInvoices(0);

@@ -358,7 +358,7 @@ void Query::edit()
         return;
     if (m_current < 0)
         fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
-    m_editBuffer.assign(m_fields.size(), std::nullopt);
+    m_editBuffer.clear();
     m_state = State::Edit;
     notifyStateChanged();
 }
@@ -369,11 +369,10 @@ void Query::post()
     if (m_state != State::Edit)
         fail(QStringLiteral("Dataset not in edit or insert mode"));
     const int resultRow = m_visible[static_cast<std::size_t>(m_current)];
-    auto& changes = m_changes[resultRow];
-    changes.resize(m_fields.size());
-    for (std::size_t i = 0; i < m_editBuffer.size(); ++i)
-        if (m_editBuffer[i])
-            changes[i] = std::move(m_editBuffer[i]);
+    if (m_changes.size() < m_fields.size())
+        m_changes.resize(m_fields.size());
+    for (auto& [fieldIndex, value] : m_editBuffer)
+        m_changes[static_cast<std::size_t>(fieldIndex)].insert_or_assign(resultRow, std::move(value));
     m_editBuffer.clear();
     m_state = State::Browse;
     notifyStateChanged();
@@ -446,11 +445,11 @@ void Query::setFiltered(bool filtered)
 
 Value Query::storedValue(const Field& field, int resultRow) const
 {
-    const auto changed = m_changes.find(resultRow);
-    if (changed != m_changes.end()) {
-        const auto& values = changed->second;
-        if (static_cast<std::size_t>(field.m_index) < values.size() && values[static_cast<std::size_t>(field.m_index)])
-            return *values[static_cast<std::size_t>(field.m_index)];
+    const auto fieldIndex = static_cast<std::size_t>(field.m_index);
+    if (fieldIndex < m_changes.size() && !m_changes[fieldIndex].empty()) {
+        const auto changed = m_changes[fieldIndex].find(resultRow);
+        if (changed != m_changes[fieldIndex].end())
+            return changed->second;
     }
     const int column = field.m_column;
     if (column < 0 || PQgetisnull(m_result.get(), resultRow, column))
@@ -473,9 +472,18 @@ Value Query::fieldValueAt(const Field& field, int row) const
     checkMember(field);
     if (row < 0 || row >= static_cast<int>(m_visible.size()))
         fail(QStringLiteral("Record %1 out of range").arg(row));
-    if (m_state == State::Edit && row == m_current && m_editBuffer[static_cast<std::size_t>(field.m_index)])
-        return *m_editBuffer[static_cast<std::size_t>(field.m_index)];
+    if (m_state == State::Edit && row == m_current)
+        if (const Value* edited = editedValue(field))
+            return *edited;
     return storedValue(field, m_visible[static_cast<std::size_t>(row)]);
+}
+
+const Value* Query::editedValue(const Field& field) const
+{
+    for (const auto& [fieldIndex, value] : m_editBuffer)
+        if (fieldIndex == field.m_index)
+            return &value;
+    return nullptr;
 }
 
 Value Query::currentFieldValue(const Field& field) const
@@ -492,7 +500,13 @@ void Query::setCurrentFieldValue(const Field& field, const Value& value)
         fail(QStringLiteral("Dataset not in edit or insert mode"));
     if (field.readOnly())
         fail(QStringLiteral("Field '%1' cannot be modified").arg(field.fieldName()));
-    m_editBuffer[static_cast<std::size_t>(field.m_index)] = field.coerce(value);
+    Value coerced = field.coerce(value);
+    const auto edited = std::find_if(m_editBuffer.begin(), m_editBuffer.end(),
+                                     [&](const auto& entry) { return entry.first == field.m_index; });
+    if (edited != m_editBuffer.end())
+        edited->second = std::move(coerced);
+    else
+        m_editBuffer.emplace_back(field.m_index, std::move(coerced));
     notifyRecordChanged(m_current);
 }
 

@@ -116,6 +116,7 @@ private:
     Value currentFieldValue(const Field& field) const;
     Value fieldValueAt(const Field& field, int row) const;
     Value storedValue(const Field& field, int resultRow) const;
+    const Value* editedValue(const Field& field) const;
     void setCurrentFieldValue(const Field& field, const Value& value);
 
     void attach(DataSource* source);
@@ -147,9 +148,10 @@ private:
     int m_current = -1;          // index into m_visible
     bool m_eof = true;
     bool m_bof = true;
-    // The change cache: result row -> value per field index, for the fields that were edited.
-    std::unordered_map<int, std::vector<std::optional<Value>>> m_changes;
-    std::vector<std::optional<Value>> m_editBuffer;
+    // The change cache, per field index: result row -> posted value. A list ticked whole edits one
+    // field of every row, so only edited fields hold anything.
+    std::vector<std::unordered_map<int, Value>> m_changes;
+    std::vector<std::pair<int, Value>> m_editBuffer;  // field index -> value, of the row being edited
 
     QString m_filterText;
     FilterExpression m_filter;

@@ -11,7 +11,18 @@ ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent)
 
 void ProgressBar::setPosition(int position)
 {
-    setValue(std::clamp(position, minimum(), maximum()));
+    const int clamped = std::clamp(position, minimum(), maximum());
+    if (clamped == value())
+        return;
+    if (!isVisible() || !m_lastPaint.isValid() || m_lastPaint.elapsed() >= kPaintInterval) {
+        setValue(clamped);
+        m_lastPaint.start();
+        return;
+    }
+    // Painted when the window next paints, or by the next step past the interval.
+    setUpdatesEnabled(false);
+    setValue(clamped);
+    setUpdatesEnabled(true);
 }
 
 void ProgressBar::stepBy(int delta)
