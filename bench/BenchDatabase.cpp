@@ -164,6 +164,17 @@ insert into tc (tccod, tcdes, tcpzmediomin, tcpzmediomax) values (5, 'BOLETO', 0
                "from generate_series(1, %1) g;\n")
                .arg(kParties)
                .toStdString();
+    sql += QStringLiteral(
+               "insert into pv (pvcod, pvempparcod, pvcliparcod, pvsta, pvvltotal, pvobsped)\n"
+               "select o, 1, 2001, 'AP', 100 + o, 'PEDIDO ANTERIOR ' || o from generate_series(1, %1) o;\n"
+               "insert into pvi (pvipvcod, pvipvempparcod, pviprocod, pviacao, pvicanal, pviqtde, pvivltab, pvivlven, "
+               "pvivltotal)\n"
+               "select o, 1, p, 'Quelvar', 'TL', 1 + p % 5, 10, 9.5, (1 + p % 5) * 9.5\n"
+               "from generate_series(1, %1) o, generate_series(1, %2) p;\n"
+               "select setval('pv_pvcod_seq', %1);\n")
+               .arg(kEarlierOrders)
+               .arg(kLinesPerEarlierOrder)
+               .toStdString();
     exec(admin(), "begin;\n" + sql + "commit;");
     exec(admin(), "vacuum analyze");
 }
@@ -199,7 +210,8 @@ std::vector<std::string> Database::orderRows(int pvcod) const
 
 std::vector<int> Database::orders() const
 {
-    const Result result = query(admin(), "select pvcod from pv order by pvcod");
+    const Result result =
+        query(admin(), "select pvcod from pv where pvcod > " + std::to_string(kEarlierOrders) + " order by pvcod");
     std::vector<int> numbers;
     for (int r = 0; r < PQntuples(result.get()); ++r)
         numbers.push_back(std::atoi(PQgetvalue(result.get(), r, 0)));
@@ -208,7 +220,8 @@ std::vector<int> Database::orders() const
 
 void Database::removeOrders() const
 {
-    exec(admin(), "delete from pvi; delete from pv");
+    const std::string earlier = std::to_string(kEarlierOrders);
+    exec(admin(), "delete from pvi where pvipvcod > " + earlier + "; delete from pv where pvcod > " + earlier);
     exec(admin(), "vacuum pvi, pv");
 }
 

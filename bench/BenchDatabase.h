@@ -54,6 +54,10 @@ struct ListCase {
 };
 inline const std::vector<ListCase> kListCases = {{2001, 100}, {2002, 20000}, {2003, 100000}};
 inline constexpr int kParties = 100000;
+// Orders written before the benchmark: the order tables are never empty in use, and the server plans
+// its statements by the size it believes they have.
+inline constexpr int kEarlierOrders = 2000;
+inline constexpr int kLinesPerEarlierOrder = 50;
 
 class Database {
 public:
@@ -74,9 +78,10 @@ public:
     // Every line of order `pvcod`, and its header, as text, leaving out the order's number and the
     // moments it was written; rows in key order.
     std::vector<std::string> orderRows(int pvcod) const;
-    // The numbers of the orders written so far.
+    // The numbers of the orders the benchmark wrote so far.
     std::vector<int> orders() const;
-    // Removes every order and the dead rows they leave, so that each run starts from the same tables.
+    // Removes the orders the benchmark wrote and the dead rows they leave, so that each run starts
+    // from the same tables.
     void removeOrders() const;
 
 private:
