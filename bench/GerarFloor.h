@@ -1,0 +1,51 @@
+#pragma once
+
+#include "BenchDatabase.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// The least a grouped order can cost with libpq alone: the statements the program sends, with the
+// same texts, in the same order, prepared once and run in one transaction, nothing else around them.
+class GerarFloor {
+public:
+    // The statement texts as the server receives them from the program.
+    static const std::string kSelecao;  // the invoice list of one client
+    static const std::string kNumero;
+    static const std::string kItens;
+    static const std::string kLinha;
+    static const std::string kAtualiza;
+    static const std::string kInsere;
+    static const std::string kNomeCliente;
+    static const std::string kCabecalho;
+
+    GerarFloor(PGconn* conn, int funcionario);
+
+    // Reads the client's list and charging configuration; not part of a run.
+    void listar(int cliente);
+    // One order of every listed invoice; returns its number.
+    int gerar();
+
+    // How often each statement was sent since the floor was made.
+    const std::map<std::string, int>& sent() const { return m_sent; }
+
+private:
+    struct Nota {
+        std::string nfcod, nfempparcod, nfnum, nfpvcod, nfparcod, nfopnfcod, nfrcaparcod, nfrefpvcod, nftranspcod,
+            nfrefnfcod, nfvol;
+        double nfvl, nfvlfrete, nfvldesc, nfvlseguro, nfpesoliq, nfpesobruto;
+    };
+
+    Bench::Result run(const std::string& text, const std::vector<const char*>& values);
+    void mesclar(const PGresult* itens, int row, const std::string& seqpv);
+
+    PGconn* m_conn;
+    std::string m_funcionario;
+    std::vector<Nota> m_notas;
+    std::string m_codPlpg;
+    std::string m_codTc;
+    std::map<std::string, std::string> m_names;  // text -> prepared statement name
+    std::map<std::string, int> m_sent;
+    std::vector<int> m_itemColumns;
+};
