@@ -2,6 +2,7 @@
 
 #include "Conversions.h"
 #include "Eventos.h"
+#include "ParametrosDoComando.h"
 #include "Query.h"
 
 #include <QDate>
@@ -25,14 +26,15 @@ std::int32_t quantidade(const Query& q, const char* campo)
     return Conversions::roundToInt(flutuante(q, campo));
 }
 
-QString texto(const Query& q, const char* campo)
+std::int32_t quantidade(const Field& campo)
 {
-    return q.fieldByName(QString::fromLatin1(campo)).asString();
+    return Conversions::roundToInt(campo.asFloat());
 }
 
-QDateTime dataHora(const Query& q, const char* campo)
+// Added in extended precision, then kept as a double, as the order's amounts always were.
+double somar(double a, double b)
 {
-    return q.fieldByName(QString::fromLatin1(campo)).asDateTime();
+    return static_cast<double>(static_cast<long double>(a) + static_cast<long double>(b));
 }
 
 QDateTime agora()
@@ -40,52 +42,58 @@ QDateTime agora()
     return Conversions::naiveDateTime(QDateTime::currentDateTime());
 }
 
-// Sets a statement's parameters in the order of its markers, so each call below stands for the
-// next column of the statement's column list.
-class Parametros {
-public:
-    explicit Parametros(Query& query) : m_query(query) {}
-
-    Parametros& inteiro(std::int32_t value)
-    {
-        return next([&](Param& p) { p.setInteger(value); });
-    }
-    Parametros& flutuante(double value)
-    {
-        return next([&](Param& p) { p.setFloat(value); });
-    }
-    Parametros& texto(const QString& value)
-    {
-        return next([&](Param& p) { p.setText(value); });
-    }
-    Parametros& data(const QDate& value)
-    {
-        return next([&](Param& p) { p.setDate(value); });
-    }
-    Parametros& dataHora(const QDateTime& value)
-    {
-        return next([&](Param& p) { p.setDateTime(value); });
-    }
-    Parametros& nulo()
-    {
-        return next([](Param& p) { p.setNull(ParamType::Integer); });
-    }
-
-    int count() const { return m_next; }
-
-private:
-    template <typename Set>
-    Parametros& next(Set set)
-    {
-        set(m_query.param(m_next++));
-        return *this;
-    }
-
-    Query& m_query;
-    int m_next = 0;
-};
-
 }  // namespace
+
+ValoresDaLinha ValoresDaLinha::somada(const ValoresDaLinha& item) const
+{
+    return {Conversions::checkedInt(std::int64_t{item.qtde} + qtde),
+            somar(item.vlTotal, vlTotal),
+            somar(item.vlTab, vlTab),
+            somar(item.custoCompra, custoCompra),
+            somar(item.custoReal, custoReal),
+            somar(item.vlFrete, vlFrete),
+            somar(item.vlSt, vlSt),
+            somar(item.vlIpi, vlIpi)};
+}
+
+CamposDoItem::CamposDoItem(const Query& nfi)
+    : cadusuparcod(nfi.fieldByName(QStringLiteral("nficadusuparcod"))),
+      cadhorario(nfi.fieldByName(QStringLiteral("nficadhorario"))),
+      altusuparcod(nfi.fieldByName(QStringLiteral("nfialtusuparcod"))),
+      althorario(nfi.fieldByName(QStringLiteral("nfialthorario"))),
+      empresa(nfi.fieldByName(QStringLiteral("nfinfempparcod"))),
+      produto(nfi.fieldByName(QStringLiteral("nfiprocod"))),
+      uvecod(nfi.fieldByName(QStringLiteral("nfiuvecod"))),
+      uvedes(nfi.fieldByName(QStringLiteral("nfiuvedes"))),
+      uveun(nfi.fieldByName(QStringLiteral("nfiuveun"))),
+      uvemult(nfi.fieldByName(QStringLiteral("nfiuvemult"))),
+      qtde(nfi.fieldByName(QStringLiteral("nfiqtde"))),
+      vltabunit(nfi.fieldByName(QStringLiteral("nfivltabunit"))),
+      vlunit(nfi.fieldByName(QStringLiteral("nfivlunit"))),
+      vl(nfi.fieldByName(QStringLiteral("nfivl"))),
+      custocompra(nfi.fieldByName(QStringLiteral("nficustocompra"))),
+      custoreal(nfi.fieldByName(QStringLiteral("nficustoreal"))),
+      vlicmsst(nfi.fieldByName(QStringLiteral("nfivlicmsst"))),
+      vlipi(nfi.fieldByName(QStringLiteral("nfivlipi"))),
+      seq(nfi.fieldByName(QStringLiteral("nfiseq"))),
+      basedebcred(nfi.fieldByName(QStringLiteral("nfibasedebcred"))),
+      vlfrete(nfi.fieldByName(QStringLiteral("nfivlfrete"))),
+      infadprod(nfi.fieldByName(QStringLiteral("nfiinfadprod"))),
+      pedcli(nfi.fieldByName(QStringLiteral("nfipedcli"))),
+      metrocubico(nfi.fieldByName(QStringLiteral("nfimetrocubico")))
+{
+}
+
+ChaveDaLinha CamposDoItem::chave() const
+{
+    return {produto.asInteger(), empresa.asInteger()};
+}
+
+ValoresDaLinha CamposDoItem::valores() const
+{
+    return {quantidade(qtde),    vl.asFloat(),      vltabunit.asFloat(), custocompra.asFloat(),
+            custoreal.asFloat(), vlfrete.asFloat(), vlicmsst.asFloat(),  vlipi.asFloat()};
+}
 
 PedidoAgrupado::PedidoAgrupado(Query& ExecutarSQL, std::int32_t numero) : fExecutarSQL(ExecutarSQL), seqpv(numero) {}
 
@@ -117,55 +125,54 @@ void PedidoAgrupado::acumular(const Query& nf)
     notas += QString::number(inteiro(nf, "nfnum")) + QStringLiteral(", ");
 }
 
-void PedidoAgrupado::mesclarItem(const Query& nfi)
+void PedidoAgrupado::mesclarItem(const CamposDoItem& item)
 {
     prepararComando(
         {"SELECT pviqtde, pvivltotal,pviqtde,pvivltab,pvicustocompra,pvicustoreal,pvivlfrete,pvivlst,"
          "pvivlipi FROM public.pvi ",
          "WHERE pviprocod = :0 AND pvipvempparcod = :1 and pvipvcod = :2"});
-    Parametros(fExecutarSQL).inteiro(inteiro(nfi, "nfiprocod")).inteiro(inteiro(nfi, "nfinfempparcod")).inteiro(seqpv);
-    fExecutarSQL.open();
+    const ChaveDaLinha chave = item.chave();
+    ParametrosDoComando(fExecutarSQL, QStringLiteral("ler a linha do pedido"))
+        .inteiro(chave.produto)
+        .inteiro(chave.empresa)
+        .inteiro(seqpv)
+        .abrir();
     if (fExecutarSQL.isEmpty())
-        inserirLinha(nfi);
+        inserirLinha(item);
     else
-        atualizarLinha(nfi);
+        atualizarLinha(item);
 }
 
-void PedidoAgrupado::atualizarLinha(const Query& nfi)
+void PedidoAgrupado::atualizarLinha(const CamposDoItem& item)
 {
     const Query& linha = fExecutarSQL;
-    const std::int32_t qtdeAtual = quantidade(linha, "pviqtde");
-    const long double vlTotalAtual = flutuante(linha, "pvivltotal");
-    const long double vlTotalTabAtual = flutuante(linha, "pvivltab");
-    const long double vlTotalCustoCompraAtual = flutuante(linha, "pvicustocompra");
-    const long double vlTotalCustoRealAtual = flutuante(linha, "pvicustoreal");
-    const long double vlTotalFreteAtual = flutuante(linha, "pvivlfrete");
-    const long double vlTotalSTAtual = flutuante(linha, "pvivlst");
-    const long double vlTotalIPIAtual = flutuante(linha, "pvivlipi");
+    const ValoresDaLinha atual{quantidade(linha, "pviqtde"),        flutuante(linha, "pvivltotal"),
+                               flutuante(linha, "pvivltab"),        flutuante(linha, "pvicustocompra"),
+                               flutuante(linha, "pvicustoreal"),    flutuante(linha, "pvivlfrete"),
+                               flutuante(linha, "pvivlst"),         flutuante(linha, "pvivlipi")};
+    const ValoresDaLinha soma = atual.somada(item.valores());
+    const ChaveDaLinha chave = item.chave();
 
     prepararComando(
         {"UPDATE public.pvi SET pviqtde = :0, pvivltotal = :1,pvivltab = :2, pvicustocompra = :3, "
          "pvicustoreal = :4, pvivlfrete = :5, pvivlst = :6, pvivlipi = :7 ",
          "WHERE pviprocod = :8 AND pvipvempparcod = :9 and pvipvcod = :10"});
-    const auto soma = [&](const char* campo, long double atual) {
-        return static_cast<double>(static_cast<long double>(flutuante(nfi, campo)) + atual);
-    };
-    Parametros(fExecutarSQL)
-        .inteiro(Conversions::checkedInt(std::int64_t{quantidade(nfi, "nfiqtde")} + qtdeAtual))
-        .flutuante(soma("nfivl", vlTotalAtual))
-        .flutuante(soma("nfivltabunit", vlTotalTabAtual))
-        .flutuante(soma("nficustocompra", vlTotalCustoCompraAtual))
-        .flutuante(soma("nficustoreal", vlTotalCustoRealAtual))
-        .flutuante(soma("nfivlfrete", vlTotalFreteAtual))
-        .flutuante(soma("nfivlicmsst", vlTotalSTAtual))
-        .flutuante(soma("nfivlipi", vlTotalIPIAtual))
-        .inteiro(inteiro(nfi, "nfiprocod"))
-        .inteiro(inteiro(nfi, "nfinfempparcod"))
-        .inteiro(seqpv);
-    fExecutarSQL.execute();
+    ParametrosDoComando(fExecutarSQL, QStringLiteral("somar o item à linha do pedido"))
+        .inteiro(soma.qtde)
+        .flutuante(soma.vlTotal)
+        .flutuante(soma.vlTab)
+        .flutuante(soma.custoCompra)
+        .flutuante(soma.custoReal)
+        .flutuante(soma.vlFrete)
+        .flutuante(soma.vlSt)
+        .flutuante(soma.vlIpi)
+        .inteiro(chave.produto)
+        .inteiro(chave.empresa)
+        .inteiro(seqpv)
+        .executar();
 }
 
-void PedidoAgrupado::inserirLinha(const Query& nfi)
+void PedidoAgrupado::inserirLinha(const CamposDoItem& item)
 {
     prepararComando({"INSERT INTO public.pvi (",
                      "pvicadusuparcod, pvicadhorario, pvialtusuparcod, pvialthorario, pviacao, pvicanal, "
@@ -178,47 +185,48 @@ void PedidoAgrupado::inserirLinha(const Query& nfi)
                      "VALUES (",
                      ":0,:1,:2,:3,:4,:5,:6,:7,:8,:9,:10,:11,:12,:13,:14,:15,:16,:17,:18,:19,:20,:21,:22,:23,",
                      ":24,:25,:26,:27,:28,:29,:30,:31,:32,:33,:34);"});
-    const std::int32_t qtde = quantidade(nfi, "nfiqtde");
-    Parametros(fExecutarSQL)
-        .inteiro(inteiro(nfi, "nficadusuparcod"))
-        .dataHora(dataHora(nfi, "nficadhorario"))
-        .inteiro(inteiro(nfi, "nfialtusuparcod"))
-        .dataHora(dataHora(nfi, "nfialthorario"))
+    const ChaveDaLinha chave = item.chave();
+    const ValoresDaLinha valores = item.valores();
+    ParametrosDoComando(fExecutarSQL, QStringLiteral("inserir a linha do pedido"))
+        .inteiro(item.cadusuparcod.asInteger())
+        .dataHora(item.cadhorario.asDateTime())
+        .inteiro(item.altusuparcod.asInteger())
+        .dataHora(item.althorario.asDateTime())
         .texto(QStringLiteral("Quelvar"))
         .texto(QStringLiteral("TL"))
-        .inteiro(inteiro(nfi, "nfinfempparcod"))
+        .inteiro(chave.empresa)
         .inteiro(seqpv)
-        .inteiro(inteiro(nfi, "nfiprocod"))
+        .inteiro(chave.produto)
         // pviuvecod ... pvivltab
-        .inteiro(inteiro(nfi, "nfiuvecod"))
-        .texto(texto(nfi, "nfiuvedes"))
-        .texto(texto(nfi, "nfiuveun"))
-        .inteiro(quantidade(nfi, "nfiuvemult"))
-        .inteiro(qtde)
-        .inteiro(qtde)
-        .inteiro(qtde)
-        .flutuante(flutuante(nfi, "nfivltabunit"))
+        .inteiro(item.uvecod.asInteger())
+        .texto(item.uvedes.asString())
+        .texto(item.uveun.asString())
+        .inteiro(quantidade(item.uvemult))
+        .inteiro(valores.qtde)
+        .inteiro(valores.qtde)
+        .inteiro(valores.qtde)
+        .flutuante(valores.vlTab)
         // pvivlven ... pvicbprocod
-        .flutuante(flutuante(nfi, "nfivlunit"))
-        .flutuante(flutuante(nfi, "nfivl"))
-        .flutuante(flutuante(nfi, "nficustocompra"))
-        .flutuante(flutuante(nfi, "nficustoreal"))
+        .flutuante(item.vlunit.asFloat())
+        .flutuante(valores.vlTotal)
+        .flutuante(valores.custoCompra)
+        .flutuante(valores.custoReal)
         .inteiro(0)
         .texto(QString())
         .inteiro(0)
         .inteiro(0)
         // pvivlst ... pvimetrocubico
-        .flutuante(flutuante(nfi, "nfivlicmsst"))
-        .flutuante(flutuante(nfi, "nfivlipi"))
-        .inteiro(inteiro(nfi, "nfiseq"))
-        .flutuante(flutuante(nfi, "nfibasedebcred"))
+        .flutuante(valores.vlSt)
+        .flutuante(valores.vlIpi)
+        .inteiro(item.seq.asInteger())
+        .flutuante(item.basedebcred.asFloat())
         .inteiro(0)
-        .flutuante(flutuante(nfi, "nfivlfrete"))
+        .flutuante(valores.vlFrete)
         .flutuante(0)
-        .texto(texto(nfi, "nfiinfadprod"))
-        .inteiro(inteiro(nfi, "nfipedcli"))
-        .flutuante(flutuante(nfi, "nfimetrocubico"));
-    fExecutarSQL.execute();
+        .texto(item.infadprod.asString())
+        .inteiro(item.pedcli.asInteger())
+        .flutuante(item.metrocubico.asFloat())
+        .executar();
 }
 
 void PedidoAgrupado::buscarNomeCliente(const Query& nf)
@@ -249,7 +257,7 @@ void PedidoAgrupado::gravarCabecalho(const Query& nf, std::int32_t codPlpg, std:
                      ":47,:48,:49,:50,:51,:52,:53,:54,:55,:56,:57,:58,:59,:60,:61,:62,:63,:64,:65,:66,:67);"});
     const QDate hoje = QDate::currentDate();
     const std::int32_t nfrcaparcod = inteiro(nf, "nfrcaparcod");
-    Parametros(fExecutarSQL)
+    ParametrosDoComando(fExecutarSQL, QStringLiteral("gravar o cabeçalho do pedido"))
         // pvcod ... pvempparcod
         .inteiro(seqpv)
         .inteiro(FuncionarioLogado)
@@ -327,6 +335,6 @@ void PedidoAgrupado::gravarCabecalho(const Query& nf, std::int32_t codPlpg, std:
         .flutuante(valor_total_nf)
         .flutuante(valor_total_nf)
         .inteiro(0)
-        .inteiro(codTc);
-    fExecutarSQL.execute();
+        .inteiro(codTc)
+        .executar();
 }

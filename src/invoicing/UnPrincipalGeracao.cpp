@@ -9,6 +9,7 @@
 #include "UnExcecaoDataSet.h"
 
 #include <exception>
+#include <optional>
 
 std::int32_t codTc = 0;
 std::int32_t codPlpg = 0;
@@ -52,12 +53,13 @@ void abrirItens(Query& nfi, const Query& nf)
 
 void mesclarItensDaNota(PedidoAgrupado& pedido, Query& nfi, const Query& nf)
 {
-    comContexto(QStringLiteral("Erro ao ler os itens da %1:").arg(descreverNota(nf)), [&] { abrirItens(nfi, nf); });
-    for (nfi.first(); !nfi.eof(); nfi.next()) {
-        const QString onde = QStringLiteral("Erro no item da %1, produto %2:")
-                                 .arg(descreverNota(nf), nfi.fieldByName(QStringLiteral("nfiprocod")).asString());
-        comContexto(onde, [&] { pedido.mesclarItem(nfi); });
-    }
+    const QString nota = descreverNota(nf);
+    comContexto(QStringLiteral("Erro ao ler os itens da %1:").arg(nota), [&] { abrirItens(nfi, nf); });
+    std::optional<CamposDoItem> item;
+    comContexto(QStringLiteral("Erro ao ler os itens da %1:").arg(nota), [&] { item.emplace(nfi); });
+    for (nfi.first(); !nfi.eof(); nfi.next())
+        comContexto(QStringLiteral("Erro no item da %1, produto %2:").arg(nota, item->produto.asString()),
+                    [&] { pedido.mesclarItem(*item); });
 }
 
 // The COMMIT's answer was lost with the link: the message says what the server told afterwards.
