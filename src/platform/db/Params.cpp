@@ -4,7 +4,10 @@
 #include "DatasetError.h"
 #include "PgTypes.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 
 void Param::assign(ParamType type, Value value)
 {
@@ -113,20 +116,36 @@ Oid Param::typeOid() const
 
 namespace {
 
+// The shortest text that reads back as the same double.
 QByteArray floatText(double value)
 {
     if (std::isnan(value))
         return "NaN";
     if (std::isinf(value))
         return value > 0 ? "Infinity" : "-Infinity";
-    return QByteArray::number(value, 'g', 17);
+    char text[32];
+    const auto [end, error] = std::to_chars(std::begin(text), std::end(text), value);
+    return QByteArray(text, error == std::errc() ? end - text : 0);
 }
 
 QByteArray dateText(const QDate& date)
 {
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
         throw DatasetError(QStringLiteral("Invalid date parameter"));
-    return date.toString(Qt::ISODate).toLatin1();
+    char text[16];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+    return QByteArray(text, length);
+}
+
+// hh:mm:ss.zzz
+QByteArray timeText(const QTime& time)
+{
+    if (!time.isValid())
+        return {};
+    char text[16];
+    const int length = std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", time.hour(), time.minute(),
+                                     time.second(), time.msec());
+    return QByteArray(text, length);
 }
 
 }  // namespace
@@ -146,11 +165,10 @@ QByteArray Param::serverText() const
         case ParamType::Date:
             return dateText(m_value.toDateTime().date());
         case ParamType::Time:
-            return m_value.toDateTime().time().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+            return timeText(m_value.toDateTime().time());
         case ParamType::DateTime: {
             const QDateTime dateTime = m_value.toDateTime();
-            return dateText(dateTime.date()) + ' ' +
-                   dateTime.time().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+            return dateText(dateTime.date()) + ' ' + timeText(dateTime.time());
         }
         case ParamType::Boolean:
             return m_value.toBool() ? "t" : "f";

@@ -204,10 +204,8 @@ void Query::close()
             m_retiredFields.push_back(std::move(field));
         }
     }
-    if (!m_persistentFields) {
+    if (!m_persistentFields)
         m_fields.clear();
-        indexFields();
-    }
     notifyStateChanged();
     notifyDataSetChanged();
 }
@@ -238,18 +236,27 @@ bool Query::CaselessName::operator()(const QString& a, const QString& b) const n
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Fields are looked up by name for every value read; a wide list has dozens of them.
+// Fields are looked up by name for every value read; a wide list has dozens of them. Reopening the
+// same statement gives back the same fields, and the index with them.
 void Query::indexFields()
 {
+    std::vector<const Field*> fields;
+    fields.reserve(m_fields.size());
+    for (const auto& field : m_fields)
+        fields.push_back(field.get());
+    if (fields == m_indexedFields)
+        return;
     m_fieldsByName.clear();
     for (const auto& field : m_fields)
         m_fieldsByName.emplace(field->m_name, field.get());
+    m_indexedFields = std::move(fields);
 }
 
+// A closed dataset made of its result keeps its index, whose fields then stand outside the dataset.
 Field* Query::findField(const QString& name) const
 {
     const auto found = m_fieldsByName.find(name);
-    return found == m_fieldsByName.end() ? nullptr : found->second;
+    return found == m_fieldsByName.end() || found->second->m_index < 0 ? nullptr : found->second;
 }
 
 Field& Query::fieldByName(const QString& name) const

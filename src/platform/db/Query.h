@@ -141,6 +141,7 @@ private:
         bool operator()(const QString& a, const QString& b) const noexcept;
     };
     std::unordered_map<QString, Field*, CaselessName, CaselessName> m_fieldsByName;
+    std::vector<const Field*> m_indexedFields;  // the field list the index was built for
 
     State m_state = State::Inactive;
     PgResult m_result;
