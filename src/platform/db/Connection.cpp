@@ -252,17 +252,23 @@ PgResult Connection::run(const ParameterMarkers& statement, const std::vector<co
 PgResult Connection::send(const QByteArray& sql, const std::vector<const Param*>& params, bool reuse)
 {
     PGconn* conn = requireConnection();
+    // Every value's text goes into one buffer, each followed by the NUL the client library reads up to.
     std::vector<Oid> types;
-    std::vector<QByteArray> texts;
-    std::vector<const char*> values;
+    std::vector<qsizetype> starts;
+    QByteArray texts;
+    texts.reserve(static_cast<qsizetype>(16 * params.size()));
     types.reserve(params.size());
-    texts.reserve(params.size());
-    values.reserve(params.size());
+    starts.reserve(params.size());
     for (const Param* param : params) {
         types.push_back(param->typeOid());
-        texts.push_back(param->serverText());
-        values.push_back(param->isNull() ? nullptr : texts.back().constData());
+        starts.push_back(param->isNull() ? -1 : texts.size());
+        param->appendServerText(texts);
+        texts.append('\0');
     }
+    std::vector<const char*> values;
+    values.reserve(params.size());
+    for (const qsizetype start : starts)
+        values.push_back(start < 0 ? nullptr : texts.constData() + start);
     const int count = static_cast<int>(params.size());
     const QByteArray* name = reuse ? preparedName(conn, sql, types) : nullptr;
     PgResult result(name ? PQexecPrepared(conn, name->constData(), count, values.data(), nullptr, nullptr, 0)

@@ -1,5 +1,7 @@
 #include "ParameterMarkers.h"
 
+#include "SqlLines.h"
+
 #include <QHash>
 
 namespace {
@@ -155,16 +157,16 @@ ParameterMarkers ParameterMarkers::parse(const QString& sql)
     return MarkerScanner(sql).run();
 }
 
-std::shared_ptr<const ParameterMarkers> ParameterMarkers::translated(const QString& sql)
+std::shared_ptr<const ParameterMarkers> ParameterMarkers::translated(const SqlLines& sql)
 {
-    // Texts made up at run time (a search key written into the statement) must not pile up.
-    constexpr qsizetype kMostTexts = 512;
-    thread_local QHash<QString, std::shared_ptr<const ParameterMarkers>> known;
-    if (const auto found = known.constFind(sql); found != known.cend())
+    // Statements made up at run time (a search key written into the text) must not pile up.
+    constexpr qsizetype kMostStatements = 512;
+    thread_local QHash<QStringList, std::shared_ptr<const ParameterMarkers>> known;
+    if (const auto found = known.constFind(sql.lines()); found != known.cend())
         return *found;
-    auto markers = std::make_shared<const ParameterMarkers>(parse(sql));
-    if (known.size() >= kMostTexts)
+    auto markers = std::make_shared<const ParameterMarkers>(parse(sql.text()));
+    if (known.size() >= kMostStatements)
         known.clear();
-    known.insert(sql, markers);
+    known.insert(sql.lines(), markers);
     return markers;
 }

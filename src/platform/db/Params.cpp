@@ -6,7 +6,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 
 void Param::assign(ParamType type, Value value)
@@ -116,67 +115,105 @@ Oid Param::typeOid() const
 
 namespace {
 
-// The shortest text that reads back as the same double.
-QByteArray floatText(double value)
+// Parameter texts are written straight into one buffer per statement: an order line has 35 of them.
+template <typename Number>
+void appendNumber(QByteArray& out, Number value)
 {
-    if (std::isnan(value))
-        return "NaN";
-    if (std::isinf(value))
-        return value > 0 ? "Infinity" : "-Infinity";
     char text[32];
     const auto [end, error] = std::to_chars(std::begin(text), std::end(text), value);
-    return QByteArray(text, error == std::errc() ? end - text : 0);
+    if (error == std::errc())
+        out.append(text, end - text);
 }
 
-QByteArray dateText(const QDate& date)
+// Zero-padded to `width` digits.
+void appendDigits(QByteArray& out, int value, int width)
+{
+    char text[8];
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        text[i] = static_cast<char>('0' + value % 10);
+    out.append(text, width);
+}
+
+// The shortest text that reads back as the same double.
+void appendFloat(QByteArray& out, double value)
+{
+    if (std::isnan(value))
+        out.append("NaN");
+    else if (std::isinf(value))
+        out.append(value > 0 ? "Infinity" : "-Infinity");
+    else
+        appendNumber(out, value);
+}
+
+void appendDate(QByteArray& out, const QDate& date)
 {
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
         throw DatasetError(QStringLiteral("Invalid date parameter"));
-    char text[16];
-    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
-    return QByteArray(text, length);
+    appendDigits(out, date.year(), 4);
+    out.append('-');
+    appendDigits(out, date.month(), 2);
+    out.append('-');
+    appendDigits(out, date.day(), 2);
 }
 
 // hh:mm:ss.zzz
-QByteArray timeText(const QTime& time)
+void appendTime(QByteArray& out, const QTime& time)
 {
     if (!time.isValid())
-        return {};
-    char text[16];
-    const int length = std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", time.hour(), time.minute(),
-                                     time.second(), time.msec());
-    return QByteArray(text, length);
+        return;
+    appendDigits(out, time.hour(), 2);
+    out.append(':');
+    appendDigits(out, time.minute(), 2);
+    out.append(':');
+    appendDigits(out, time.second(), 2);
+    out.append('.');
+    appendDigits(out, time.msec(), 3);
 }
 
 }  // namespace
 
 QByteArray Param::serverText() const
 {
+    QByteArray text;
+    appendServerText(text);
+    return text;
+}
+
+void Param::appendServerText(QByteArray& out) const
+{
     if (isNull())
-        return {};
+        return;
     switch (m_type) {
         case ParamType::Integer:
         case ParamType::LargeInt:
-            return QByteArray::number(static_cast<qlonglong>(m_value.toInt64()));
+            appendNumber(out, m_value.toInt64());
+            return;
         case ParamType::Float:
-            return floatText(m_value.toDouble());
+            appendFloat(out, m_value.toDouble());
+            return;
         case ParamType::Text:
-            return m_value.toString().toUtf8();
+            out.append(m_value.toString().toUtf8());
+            return;
         case ParamType::Date:
-            return dateText(m_value.toDateTime().date());
+            appendDate(out, m_value.toDateTime().date());
+            return;
         case ParamType::Time:
-            return timeText(m_value.toDateTime().time());
+            appendTime(out, m_value.toDateTime().time());
+            return;
         case ParamType::DateTime: {
             const QDateTime dateTime = m_value.toDateTime();
-            return dateText(dateTime.date()) + ' ' + timeText(dateTime.time());
+            appendDate(out, dateTime.date());
+            out.append(' ');
+            appendTime(out, dateTime.time());
+            return;
         }
         case ParamType::Boolean:
-            return m_value.toBool() ? "t" : "f";
+            out.append(m_value.toBool() ? 't' : 'f');
+            return;
         case ParamType::Unknown:
         case ParamType::Untyped:
-            return {};
+            return;
     }
-    return {};
 }
 
 void Params::reset(const QStringList& names)

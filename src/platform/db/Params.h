@@ -41,6 +41,8 @@ public:
     Oid typeOid() const;
     // The text form the server reads; empty for NULL.
     QByteArray serverText() const;
+    // The same, appended to `out`; nothing for NULL.
+    void appendServerText(QByteArray& out) const;
 
 private:
     void assign(ParamType type, Value value);

@@ -54,7 +54,7 @@ void Query::checkBrowseMode()
 const ParameterMarkers& Query::markers()
 {
     if (!m_markers) {
-        m_markers = ParameterMarkers::translated(m_sql.text());
+        m_markers = ParameterMarkers::translated(m_sql);
         m_params.reset(m_markers->names);
     }
     return *m_markers;
