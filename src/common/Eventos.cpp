@@ -91,54 +91,21 @@ bool sql_OpenQuery(Query& Query)
     return true;
 }
 
-CategoriaCampo categoriaDoCampo(FieldType type)
-{
-    using enum FieldType;
-    switch (type) {
-        case ftString:
-        case ftBlob:
-        case ftMemo:
-        case ftFmtMemo:
-        case ftFixedChar:
-        case ftWideString:
-            return CategoriaCampo::Texto;
-        case ftSmallint:
-        case ftInteger:
-        case ftWord:
-        case ftFloat:
-        case ftCurrency:
-        case ftBytes:
-        case ftAutoInc:
-        case ftLargeint:
-            return CategoriaCampo::Numero;
-        case ftBoolean:
-            return CategoriaCampo::Booleano;
-        case ftDate:
-            return CategoriaCampo::Data;
-        case ftTime:
-            return CategoriaCampo::Hora;
-        case ftDateTime:
-            return CategoriaCampo::DataHora;
-        default:
-            return CategoriaCampo::Outro;
-    }
-}
-
 Value ValorPadraoDoNulo(FieldType type)
 {
-    switch (categoriaDoCampo(type)) {
-        case CategoriaCampo::Texto:
+    switch (fieldCategory(type)) {
+        case FieldCategory::Text:
             return Value(QString());
-        case CategoriaCampo::Numero:
+        case FieldCategory::Number:
             return Value(0);
-        case CategoriaCampo::Booleano:
+        case FieldCategory::Boolean:
             return Value(false);
-        case CategoriaCampo::Data:
-        case CategoriaCampo::DataHora:
+        case FieldCategory::Date:
+        case FieldCategory::DateTime:
             return Value(missingDate());
-        case CategoriaCampo::Hora:
+        case FieldCategory::Time:
             return Value(Conversions::zeroDateTime());
-        case CategoriaCampo::Outro:
+        case FieldCategory::Other:
             break;
     }
     return Value();
@@ -271,19 +238,19 @@ int BuscaDisplayWidth(const DataSource* Ds, const QString& campo)
 
 int RetornaWidthDefault(FieldType TipoDoCampo)
 {
-    switch (categoriaDoCampo(TipoDoCampo)) {
-        case CategoriaCampo::Texto:
+    switch (fieldCategory(TipoDoCampo)) {
+        case FieldCategory::Text:
             return 35;
-        case CategoriaCampo::Numero:
-        case CategoriaCampo::Data:
+        case FieldCategory::Number:
+        case FieldCategory::Date:
             return 15;
-        case CategoriaCampo::Booleano:
+        case FieldCategory::Boolean:
             return 5;
-        case CategoriaCampo::Hora:
+        case FieldCategory::Time:
             return 8;
-        case CategoriaCampo::DataHora:
+        case FieldCategory::DateTime:
             return 22;
-        case CategoriaCampo::Outro:
+        case FieldCategory::Other:
             break;
     }
     return 10;

@@ -54,10 +54,7 @@ int RetornaWidthDefault(FieldType TipoDoCampo);
 // Sorts a search grid again by the column it was last sorted by.
 void OnShowDoFormL(DBGrid* DBGridB);
 
-// How look-ups and search grids treat a field type.
-enum class CategoriaCampo { Texto, Numero, Booleano, Data, Hora, DataHora, Outro };
-CategoriaCampo categoriaDoCampo(FieldType type);
-// What a NULL of that category reads as; Empty for "other", which gets no value.
+// What a NULL of the type's category (fieldCategory) reads as; Empty for "other", which gets no value.
 Value ValorPadraoDoNulo(FieldType type);
 
 // The focus colours of input boxes: a box being typed in stands out.

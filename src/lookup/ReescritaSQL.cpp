@@ -145,22 +145,10 @@ QString ReescreveSQL(const QString& textoSQL, const QString& Texto, TVarianteRee
 
 int TipoCampoDoTipo(FieldType tipo, int atual)
 {
-    switch (tipo) {
-        case FieldType::ftString:
-        case FieldType::ftFixedChar:
-        case FieldType::ftWideString:
-        case FieldType::ftMemo:
-        case FieldType::ftFmtMemo:
-        case FieldType::ftBlob:
+    switch (fieldCategory(tipo)) {
+        case FieldCategory::Text:
             return 1;
-        case FieldType::ftSmallint:
-        case FieldType::ftInteger:
-        case FieldType::ftWord:
-        case FieldType::ftFloat:
-        case FieldType::ftCurrency:
-        case FieldType::ftBytes:
-        case FieldType::ftAutoInc:
-        case FieldType::ftLargeint:
+        case FieldCategory::Number:
             return 0;
         default:
             return atual;

@@ -30,22 +30,7 @@ QFont fonteDoProjeto()
 
 bool campoDeTexto(FieldType tipo)
 {
-    return TipoCampoDoTipo(tipo, 0) == 1;
-}
-
-bool campoNumericoAlinhadoADireita(FieldType tipo)
-{
-    switch (tipo) {
-        case FieldType::ftSmallint:
-        case FieldType::ftInteger:
-        case FieldType::ftWord:
-        case FieldType::ftFloat:
-        case FieldType::ftCurrency:
-        case FieldType::ftLargeint:
-            return true;
-        default:
-            return false;
-    }
+    return fieldCategory(tipo) == FieldCategory::Text;
 }
 
 // A number in the general format: no grouping, as many decimals as it has.
@@ -289,7 +274,7 @@ void TFormBusca::DBGridBDrawColumnCell(DBGrid*, GridCanvas& Canvas, const QRect&
     Canvas.fontColor = corDeDestaque;
     Canvas.fillRect(Rect);
     const int topo = Rect.top();
-    if (campoNumericoAlinhadoADireita(campoDaColuna->dataType())) {
+    if (isPlainNumberType(campoDaColuna->dataType())) {
         const QString texto = formatoGeral(campoDaColuna->valueAt(Canvas.row()));
         const int largura = QFontMetrics(font()).horizontalAdvance(texto);
         Canvas.textOut(Rect.left() + Rect.width() - largura - 2, topo, texto);
