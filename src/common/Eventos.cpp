@@ -1,5 +1,6 @@
 #include "Eventos.h"
 
+#include "ConexaoDoPrograma.h"
 #include "ConnectionLostError.h"
 #include "Conversions.h"
 #include "DBGrid.h"
@@ -16,7 +17,6 @@
 std::int32_t EmpresaLogada = 0;
 std::int32_t FuncionarioLogado = 0;
 QString UsuarioLogado;
-Connection* ConexaoDoPrograma = nullptr;
 int ColAntDBGridBL = 0;
 bool NaoPassouOnEnter = false;
 bool BotaoAtivo = false;
@@ -113,7 +113,7 @@ Value ValorPadraoDoNulo(FieldType type)
 
 Value EncontraValor(const QString& TextoSql, const Value& Parametro)
 {
-    Query QueryValor(QStringLiteral("QueryValor"), ConexaoDoPrograma);
+    Query QueryValor(QStringLiteral("QueryValor"), ConexaoDoPrograma::atual());
     QueryValor.sql().setText(TextoSql);
     bindParameters(QueryValor, Parametro);
     sql_OpenQuery(QueryValor);

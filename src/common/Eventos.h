@@ -1,14 +1,12 @@
 #pragma once
 
 #include "FieldType.h"
-#include "UnMens.h"
 #include "Value.h"
 
 #include <QString>
 
 #include <cstdint>
 
-class Connection;
 class DataSource;
 class DBGrid;
 class GridColumn;
@@ -21,8 +19,6 @@ extern std::int32_t EmpresaLogada;
 extern std::int32_t FuncionarioLogado;
 extern QString UsuarioLogado;
 
-// The connection the one-row look-ups run on; the data module sets it when it is created.
-extern Connection* ConexaoDoPrograma;
 // The column a search grid was last sorted by, replayed when the next search window shows.
 extern int ColAntDBGridBL;
 

@@ -1,6 +1,6 @@
 #include "UnDM.h"
 
-#include "Eventos.h"
+#include "ConexaoDoPrograma.h"
 
 #include <QStringList>
 
@@ -12,13 +12,12 @@ TDM::TDM()
     DsNF.setDataSet(&FDQueryNF);
     defineInvoiceFields();
     defineInvoiceItems();
-    ConexaoDoPrograma = &FDConnection1;
+    ConexaoDoPrograma::registra(&FDConnection1);
 }
 
 TDM::~TDM()
 {
-    if (ConexaoDoPrograma == &FDConnection1)
-        ConexaoDoPrograma = nullptr;
+    ConexaoDoPrograma::retira(&FDConnection1);
 }
 
 namespace {

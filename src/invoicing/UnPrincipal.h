@@ -12,6 +12,7 @@
 #include "Panel.h"
 #include "ProgressBar.h"
 #include "StatusBar.h"
+#include "UnMens.h"
 
 #include <QDate>
 #include <QDeadlineTimer>

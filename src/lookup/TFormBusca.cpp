@@ -1,11 +1,11 @@
 #include "TFormBusca.h"
 
 #include "Colors.h"
+#include "ConexaoDoPrograma.h"
 #include "EventosKey.h"
 #include "Field.h"
 #include "Fonts.h"
 #include "ReescritaSQL.h"
-#include "UnDM.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -50,7 +50,7 @@ QString formatoGeral(const Value& valor)
 }  // namespace
 
 TFormBusca::TFormBusca(const QString& caption, QSize clientSize, int larguraDoTextoDigitado, QWidget* parent)
-    : Form(parent), QueryLoc(QStringLiteral("QueryLoc"), DM ? &DM->FDConnection1 : nullptr)
+    : Form(parent), QueryLoc(QStringLiteral("QueryLoc"), ConexaoDoPrograma::atual())
 {
     createControls(caption, clientSize, larguraDoTextoDigitado);
     layOutControls(clientSize);
