@@ -77,6 +77,8 @@ inline constexpr TTipoMensagens Erro{tmErro};
 // The message window: a picture, the text and up to three of four buttons, laid out by Mensagem for
 // the kinds of the message. Created for one message and released after it.
 class TFormMens : public Form {
+    Q_OBJECT
+
 public:
     explicit TFormMens(QWidget* parent = nullptr);
 

@@ -27,6 +27,8 @@ class TCriadorLookup;
 // The program's window: the period and the client to list invoices for, the invoice grid with its
 // tick column, and the button that groups the ticked invoices into one sales order.
 class TFormPrincipal : public Form {
+    Q_OBJECT
+
 public:
     explicit TFormPrincipal(QWidget* parent = nullptr);
     ~TFormPrincipal() override;

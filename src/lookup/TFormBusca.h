@@ -16,6 +16,8 @@
 // rewrites of the statement, row highlighting and the flashing timer. The windows differ in where
 // they remember the sort column, their field kind, how a choice is made and the keys they accept.
 class TFormBusca : public Form {
+    Q_OBJECT
+
 public:
     Panel* Panel1;
     DBGrid* DBGridB;

@@ -4,6 +4,7 @@
 
 // A progress bar whose position stays within its range, however far it is stepped.
 class ProgressBar : public QProgressBar {
+    Q_OBJECT
 public:
     explicit ProgressBar(QWidget* parent = nullptr);
 
