@@ -33,19 +33,6 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-QString messageOf(const std::exception& error)
-{
-    if (const auto* own = dynamic_cast<const Exception*>(&error))
-        return own->message();
-    return QString::fromUtf8(error.what());
-}
-
-// "#,##0.00" under the locale's separators; NaN and the infinities as the server writes them.
-QString formatMoney(double value)
-{
-    return std::isfinite(value) ? QLocale().toString(value, 'f', 2) : Conversions::floatToStr(value);
-}
-
 QString formatFullDateTime(const QDateTime& value)
 {
     return value.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
@@ -85,7 +72,7 @@ bool sql_OpenQuery(Query& Query)
     } catch (const ConnectionLostError&) {
         throw;  // a broken link reads the same wherever it is met
     } catch (const std::exception& error) {
-        throw Exception(QStringLiteral("Erro na abertura da tabela\r\r") + messageOf(error) + QStringLiteral("\r\r") +
+        throw Exception(QStringLiteral("Erro na abertura da tabela\r\r") + Exception::messageOf(error) + QStringLiteral("\r\r") +
                         Query.sql().text());
     }
     return true;
@@ -152,7 +139,7 @@ QString FormataValorEmString(const Value& valor)
             return QString::number(valor.toInt64());
         case ValueKind::Double:
         case ValueKind::Currency:
-            return formatMoney(valor.toDouble());
+            return FormataDuasCasas(valor.toDouble());
         case ValueKind::DateTime:
             return ValorNull(valor) ? formatFullDateTime(valor.toDateTime())
                                     : Conversions::dateTimeToStr(valor.toDateTime());
@@ -161,6 +148,11 @@ QString FormataValorEmString(const Value& valor)
         default:
             return QString();
     }
+}
+
+QString FormataDuasCasas(double valor)
+{
+    return std::isfinite(valor) ? QLocale().toString(valor, 'f', 2) : Conversions::floatToStr(valor);
 }
 
 bool ValorNull(const Value& valor)

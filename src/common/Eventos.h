@@ -38,6 +38,8 @@ bool sql_OpenQuery(Query& Query);
 Value EncontraValor(const QString& TextoSql, const Value& Parametro = Value());
 Value ConverterValoresString(const Value& Dados);
 QString FormataValorEmString(const Value& valor);
+// "#,##0.00" under the locale's separators; NaN and the infinities as the server writes them.
+QString FormataDuasCasas(double valor);
 bool ValorNull(const Value& valor);
 // A typed number with its mask dropped: only ",", "-" and digits count, the comma being the decimal
 // separator; 0 when nothing is left or it does not read as a number. A number beyond the range of a

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Colors.h"
 #include "Fonts.h"
+#include "JanelaNoGlobal.h"
 #include "Pictures.h"
 #include "WindowAttention.h"
 
@@ -121,14 +122,6 @@ void applyLayout(TFormMens& form, TTipoMensagem kind)
     }
 }
 
-// The memo takes line breaks of every convention; each makes a line of its own.
-QString withLineFeeds(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
 }  // namespace
 
 TFormMens::TFormMens(QWidget* parent) : Form(parent)
@@ -224,22 +217,10 @@ void TFormMens::Timer1Timer(QObject*)
 
 int Mensagem(const QString& Texto, TTipoMensagens TipoMensagem)
 {
-    // Whatever happens, this call's window is released and the global no longer refers to it (it
-    // refers again to the window of an enclosing call, if a message was shown from inside another).
-    struct Release {
-        TFormMens* const outer = FormMens;
-        TFormMens* form = nullptr;
-        ~Release()
-        {
-            FormMens = outer;
-            delete form;
-        }
-    } release;
-
-    release.form = new TFormMens();
-    FormMens = release.form;
-    TFormMens& form = *release.form;
-    form.Memo1->setText(withLineFeeds(Texto));
+    // A message shown from inside another gives the global back to the enclosing call's window.
+    const JanelaNoGlobal<TFormMens> janela(FormMens);
+    TFormMens& form = *janela;
+    form.Memo1->setText(Application::withLineFeeds(Texto));
     for (int kind = tmExclusao; kind <= tmErro; ++kind)
         if (TipoMensagem.contains(static_cast<TTipoMensagem>(kind)))
             applyLayout(form, static_cast<TTipoMensagem>(kind));

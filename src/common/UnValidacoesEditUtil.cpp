@@ -18,7 +18,7 @@ QString hintOf(const QLineEdit* edit)
 // Bounds read "#,##0.00" under the locale's separators, also when they count characters.
 QString bound(double value)
 {
-    return QLocale().toString(value, 'f', 2);
+    return FormataDuasCasas(value);
 }
 
 // A typed number too large to read is refused as a conversion error; the focus goes to the box as it

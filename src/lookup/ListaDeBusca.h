@@ -2,12 +2,12 @@
 
 #include "Eventos.h"
 #include "EventosLooKup.h"
+#include "JanelaNoGlobal.h"
 #include "Query.h"
 
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 class DataSource;
 class Field;
@@ -26,31 +26,15 @@ QString semPontoEVirgulaFinal(QString TextoSqlL);
 // " limit 50;" appended unless not wanted or the statement has a limit of its own.
 QString comLimite(const QString& TextoSqlL, bool limitar);
 
-// The search window a list search works with, created into its global; however the search ends,
-// BotaoAtivo is reset, the window destroyed and its global emptied.
+// The search window a list search works with, created into its global; BotaoAtivo is on while it
+// exists.
 template <typename Janela>
-class JanelaDaBusca {
+class JanelaDaBusca : public JanelaNoGlobal<Janela> {
 public:
-    explicit JanelaDaBusca(Janela*& global) : m_global(global), m_janela(std::make_unique<Janela>())
-    {
-        m_global = m_janela.get();
-        BotaoAtivo = true;
-    }
-    ~JanelaDaBusca()
-    {
-        BotaoAtivo = false;
-        m_janela.reset();
-        m_global = nullptr;
-    }
+    explicit JanelaDaBusca(Janela*& global) : JanelaNoGlobal<Janela>(global) { BotaoAtivo = true; }
+    ~JanelaDaBusca() { BotaoAtivo = false; }
     JanelaDaBusca(const JanelaDaBusca&) = delete;
     JanelaDaBusca& operator=(const JanelaDaBusca&) = delete;
-
-    Janela& operator*() const { return *m_janela; }
-    Janela* operator->() const { return m_janela.get(); }
-
-private:
-    Janela*& m_global;
-    std::unique_ptr<Janela> m_janela;
 };
 
 // How a list's grid columns are laid out.

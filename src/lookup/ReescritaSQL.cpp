@@ -51,15 +51,6 @@ QString MaiusculasCompletas(const QString& texto)
     return texto.toUpper();
 }
 
-QString MaiusculasAscii(const QString& texto)
-{
-    QString resultado = texto;
-    for (QChar& c : resultado)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - u'a' + u'A');
-    return resultado;
-}
-
 QString TrataOrdem(const QString& TextoAux, TVarianteReescrita variante, bool decrescente)
 {
     const QString cauda = caudaDaOrdem(TextoAux);

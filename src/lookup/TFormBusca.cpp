@@ -3,6 +3,7 @@
 #include "Colors.h"
 #include "ConexaoDoPrograma.h"
 #include "EventosKey.h"
+#include "EventosString.h"
 #include "Field.h"
 #include "Fonts.h"
 #include "ReescritaSQL.h"
@@ -172,7 +173,7 @@ void TFormBusca::atualizaTextoDigitado(QChar& Key)
         Key = QChar();
         return;
     } else {
-        digitado += Key >= u'a' && Key <= u'z' ? QChar(Key.unicode() - u'a' + u'A') : Key;
+        digitado += MaiusculaAscii(Key);
     }
     StatusBar1->setPanelText(1, digitado);
 }
