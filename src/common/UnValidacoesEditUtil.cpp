@@ -6,7 +6,6 @@
 #include "UnExcecaoEdit.h"
 
 #include <QLineEdit>
-#include <QLocale>
 
 namespace {
 
