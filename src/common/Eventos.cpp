@@ -25,25 +25,25 @@ QString ConteudoDBEditAntLook;
 namespace {
 
 // The wait cursor for a scope; whatever was showing before comes back however the scope is left.
-class WaitCursor {
+class CursorDeEspera {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
+    CursorDeEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorDeEspera() { QApplication::restoreOverrideCursor(); }
+    CursorDeEspera(const CursorDeEspera&) = delete;
+    CursorDeEspera& operator=(const CursorDeEspera&) = delete;
 };
 
-QString formatFullDateTime(const QDateTime& value)
+QString formataDataHoraCompleta(const QDateTime& value)
 {
     return value.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
 }
 
-QDateTime missingDate()
+QDateTime dataAusente()
 {
     return Conversions::naiveDateTime(QDate(1500, 1, 1));
 }
 
-void bindParameters(Query& query, const Value& parametro)
+void ligaParametros(Query& query, const Value& parametro)
 {
     if (parametro.isArray()) {
         const std::vector<Value>& elements = parametro.elements();
@@ -54,7 +54,7 @@ void bindParameters(Query& query, const Value& parametro)
     }
 }
 
-Value valueOrDefault(const Field& field)
+Value valorOuPadrao(const Field& field)
 {
     const Value value = field.value();
     return value.isNull() || value.isEmpty() ? ValorPadraoDoNulo(field.dataType()) : value;
@@ -66,7 +66,7 @@ bool sql_OpenQuery(Query& Query)
 {
     if (Query.active())
         return true;
-    WaitCursor waiting;
+    CursorDeEspera waiting;
     try {
         Query.open();
     } catch (const ConnectionLostError&) {
@@ -89,7 +89,7 @@ Value ValorPadraoDoNulo(FieldType type)
             return Value(false);
         case FieldCategory::Date:
         case FieldCategory::DateTime:
-            return Value(missingDate());
+            return Value(dataAusente());
         case FieldCategory::Time:
             return Value(Conversions::zeroDateTime());
         case FieldCategory::Other:
@@ -102,17 +102,17 @@ Value EncontraValor(const QString& TextoSql, const Value& Parametro)
 {
     Query QueryValor(QStringLiteral("QueryValor"), ConexaoDoPrograma::atual());
     QueryValor.sql().setText(TextoSql);
-    bindParameters(QueryValor, Parametro);
+    ligaParametros(QueryValor, Parametro);
     sql_OpenQuery(QueryValor);
     QueryValor.first();
 
     const int QtdeCampos = QueryValor.fieldCount() - 1;
     if (QtdeCampos < 1)
-        return QtdeCampos < 0 ? Value() : valueOrDefault(QueryValor.field(0));
+        return QtdeCampos < 0 ? Value() : valorOuPadrao(QueryValor.field(0));
     std::vector<Value> values;
     values.reserve(static_cast<std::size_t>(QtdeCampos) + 1);
     for (int i = 0; i <= QtdeCampos; ++i)
-        values.push_back(valueOrDefault(QueryValor.field(i)));
+        values.push_back(valorOuPadrao(QueryValor.field(i)));
     return Value(std::move(values));
 }
 
@@ -141,7 +141,7 @@ QString FormataValorEmString(const Value& valor)
         case ValueKind::Currency:
             return FormataDuasCasas(valor.toDouble());
         case ValueKind::DateTime:
-            return ValorNull(valor) ? formatFullDateTime(valor.toDateTime())
+            return ValorNull(valor) ? formataDataHoraCompleta(valor.toDateTime())
                                     : Conversions::dateTimeToStr(valor.toDateTime());
         case ValueKind::Boolean:
             return valor.toBool() ? QStringLiteral("Verdadeiro") : QStringLiteral("Falso");
@@ -169,7 +169,7 @@ bool ValorNull(const Value& valor)
         case ValueKind::Currency:
             return valor.toDouble() == 0.0;
         case ValueKind::DateTime: {
-            const QString text = formatFullDateTime(valor.toDateTime());
+            const QString text = formataDataHoraCompleta(valor.toDateTime());
             return text == QStringLiteral("01/01/1500 00:00:00") || text == QStringLiteral("30/12/1899 00:00:00");
         }
         case ValueKind::String:
@@ -201,7 +201,7 @@ QString SomenteNumeros(const QString& Documento)
 
 namespace {
 
-const Field* fieldOf(const DataSource* Ds, const QString& campo)
+const Field* campoDe(const DataSource* Ds, const QString& campo)
 {
     const Query* dataSet = Ds ? Ds->dataSet() : nullptr;
     return dataSet ? dataSet->findField(campo) : nullptr;
@@ -211,7 +211,7 @@ const Field* fieldOf(const DataSource* Ds, const QString& campo)
 
 QString BuscaDisplayLabel(const DataSource* Ds, const QString& campo)
 {
-    if (const Field* field = fieldOf(Ds, campo))
+    if (const Field* field = campoDe(Ds, campo))
         return field->displayLabel();
     if (campo.isEmpty())
         throw RangeError(QStringLiteral("Nome de campo vazio: não há rótulo a mostrar"));
@@ -224,7 +224,7 @@ QString BuscaDisplayLabel(const DataSource* Ds, const QString& campo)
 
 int BuscaDisplayWidth(const DataSource* Ds, const QString& campo)
 {
-    const Field* field = fieldOf(Ds, campo);
+    const Field* field = campoDe(Ds, campo);
     return field ? field->displayWidth() : 0;
 }
 

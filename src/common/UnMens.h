@@ -105,8 +105,8 @@ public:
     void Timer1Timer(QObject* Sender);
 
 private:
-    void createControls();
-    void answerWith(BitBtn* button, int result);
+    void criaControles();
+    void respondeCom(BitBtn* button, int result);
 };
 
 // The message window while a message is shown, otherwise null.

@@ -86,12 +86,12 @@ private:
         QDate ate;
     };
 
-    void createControls();
-    void layOutControls();
-    void defineGridColumns();
-    void setTabOrder();
-    void bindClientLookup();
-    void connectHandlers();
+    void criaControles();
+    void dispoeControles();
+    void defineColunasDaGrade();
+    void defineOrdemDoTab();
+    void ligaBuscaDoCliente();
+    void ligaEventos();
     void marcarTodas(GridColumn& Column);
     void buscarDocumento(GridColumn& Column);
     bool haNotaMarcada() const;

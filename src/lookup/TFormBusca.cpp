@@ -53,8 +53,8 @@ QString formatoGeral(const Value& valor)
 TFormBusca::TFormBusca(const QString& caption, QSize clientSize, int larguraDoTextoDigitado, QWidget* parent)
     : Form(parent), QueryLoc(QStringLiteral("QueryLoc"), ConexaoDoPrograma::atual())
 {
-    createControls(caption, clientSize, larguraDoTextoDigitado);
-    layOutControls(clientSize);
+    criaControles(caption, clientSize, larguraDoTextoDigitado);
+    dispoeControles(clientSize);
     DBGridB->OnKeyPress = [this](QObject* Sender, QChar& Key) { DBGridBKeyPress(Sender, Key); };
     DBGridB->OnColEnter = [this](QObject* Sender) { DBGridBColEnter(Sender); };
     DBGridB->OnDrawColumnCell = [this](DBGrid* Sender, GridCanvas& Canvas, const QRect& Rect, int DataCol,
@@ -66,7 +66,7 @@ TFormBusca::TFormBusca(const QString& caption, QSize clientSize, int larguraDoTe
     Timer1->start();
 }
 
-void TFormBusca::createControls(const QString& caption, QSize clientSize, int larguraDoTextoDigitado)
+void TFormBusca::criaControles(const QString& caption, QSize clientSize, int larguraDoTextoDigitado)
 {
     setCaption(caption);
     setClientSize(clientSize.width(), clientSize.height());
@@ -105,7 +105,7 @@ void TFormBusca::createControls(const QString& caption, QSize clientSize, int la
     Timer1->setInterval(300);
 }
 
-void TFormBusca::layOutControls(QSize clientSize)
+void TFormBusca::dispoeControles(QSize clientSize)
 {
     aligned().addAligned(Panel1, Align::Client);
     Panel2->resize(clientSize.width(), 24);

@@ -71,8 +71,8 @@ protected:
     static bool teclaDeTexto(QChar Key);
 
 private:
-    void createControls(const QString& caption, QSize clientSize, int larguraDoTextoDigitado);
-    void layOutControls(QSize clientSize);
+    void criaControles(const QString& caption, QSize clientSize, int larguraDoTextoDigitado);
+    void dispoeControles(QSize clientSize);
     void atualizaTextoDigitado(QChar& Key);
     void buscaTextoDigitado();
     QString padraoDeBusca(const GridColumn& coluna) const;
