@@ -15,8 +15,8 @@ const QColor kFocusBackground(0, 128, 192);
 // The boxes that take the focus colours; other controls keep their own look.
 bool caixaDeEntrada(QObject* control)
 {
-    return dynamic_cast<DBEdit*>(control) || dynamic_cast<Edit*>(control) || dynamic_cast<Memo*>(control) ||
-           dynamic_cast<DateTimePicker*>(control);
+    return qobject_cast<DBEdit*>(control) || qobject_cast<Edit*>(control) || qobject_cast<Memo*>(control) ||
+           qobject_cast<DateTimePicker*>(control);
 }
 
 void pinta(QWidget& box, const QColor& background, const QColor& text, bool bold)
@@ -48,7 +48,7 @@ void OnExitDoDBEdit(QObject* Sender)
     if (!caixaDeEntrada(Sender))
         return;
     auto* box = qobject_cast<QWidget*>(Sender);
-    const bool plainEdit = dynamic_cast<Edit*>(Sender) != nullptr;
+    const bool plainEdit = qobject_cast<Edit*>(Sender) != nullptr;
     if (plainEdit && !box->isEnabled())
         return;
     pinta(*box, Qt::white, Qt::black, false);
