@@ -1,5 +1,6 @@
 #include "Eventos.h"
 
+#include "ConexaoDoPrograma.h"
 #include "ConnectionLostError.h"
 #include "Conversions.h"
 #include "DBGrid.h"
@@ -16,7 +17,6 @@
 std::int32_t EmpresaLogada = 0;
 std::int32_t FuncionarioLogado = 0;
 QString UsuarioLogado;
-Connection* ConexaoDoPrograma = nullptr;
 int ColAntDBGridBL = 0;
 bool NaoPassouOnEnter = false;
 bool BotaoAtivo = false;
@@ -25,38 +25,25 @@ QString ConteudoDBEditAntLook;
 namespace {
 
 // The wait cursor for a scope; whatever was showing before comes back however the scope is left.
-class WaitCursor {
+class CursorDeEspera {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
+    CursorDeEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorDeEspera() { QApplication::restoreOverrideCursor(); }
+    CursorDeEspera(const CursorDeEspera&) = delete;
+    CursorDeEspera& operator=(const CursorDeEspera&) = delete;
 };
 
-QString messageOf(const std::exception& error)
-{
-    if (const auto* own = dynamic_cast<const Exception*>(&error))
-        return own->message();
-    return QString::fromUtf8(error.what());
-}
-
-// "#,##0.00" under the locale's separators; NaN and the infinities as the server writes them.
-QString formatMoney(double value)
-{
-    return std::isfinite(value) ? QLocale().toString(value, 'f', 2) : Conversions::floatToStr(value);
-}
-
-QString formatFullDateTime(const QDateTime& value)
+QString formataDataHoraCompleta(const QDateTime& value)
 {
     return value.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
 }
 
-QDateTime missingDate()
+QDateTime dataAusente()
 {
     return Conversions::naiveDateTime(QDate(1500, 1, 1));
 }
 
-void bindParameters(Query& query, const Value& parametro)
+void ligaParametros(Query& query, const Value& parametro)
 {
     if (parametro.isArray()) {
         const std::vector<Value>& elements = parametro.elements();
@@ -67,7 +54,7 @@ void bindParameters(Query& query, const Value& parametro)
     }
 }
 
-Value valueOrDefault(const Field& field)
+Value valorOuPadrao(const Field& field)
 {
     const Value value = field.value();
     return value.isNull() || value.isEmpty() ? ValorPadraoDoNulo(field.dataType()) : value;
@@ -79,66 +66,33 @@ bool sql_OpenQuery(Query& Query)
 {
     if (Query.active())
         return true;
-    WaitCursor waiting;
+    CursorDeEspera waiting;
     try {
         Query.open();
     } catch (const ConnectionLostError&) {
         throw;  // a broken link reads the same wherever it is met
     } catch (const std::exception& error) {
-        throw Exception(QStringLiteral("Erro na abertura da tabela\r\r") + messageOf(error) + QStringLiteral("\r\r") +
+        throw Exception(QStringLiteral("Erro na abertura da tabela\r\r") + Exception::messageOf(error) + QStringLiteral("\r\r") +
                         Query.sql().text());
     }
     return true;
 }
 
-CategoriaCampo categoriaDoCampo(FieldType type)
-{
-    using enum FieldType;
-    switch (type) {
-        case ftString:
-        case ftBlob:
-        case ftMemo:
-        case ftFmtMemo:
-        case ftFixedChar:
-        case ftWideString:
-            return CategoriaCampo::Texto;
-        case ftSmallint:
-        case ftInteger:
-        case ftWord:
-        case ftFloat:
-        case ftCurrency:
-        case ftBytes:
-        case ftAutoInc:
-        case ftLargeint:
-            return CategoriaCampo::Numero;
-        case ftBoolean:
-            return CategoriaCampo::Booleano;
-        case ftDate:
-            return CategoriaCampo::Data;
-        case ftTime:
-            return CategoriaCampo::Hora;
-        case ftDateTime:
-            return CategoriaCampo::DataHora;
-        default:
-            return CategoriaCampo::Outro;
-    }
-}
-
 Value ValorPadraoDoNulo(FieldType type)
 {
-    switch (categoriaDoCampo(type)) {
-        case CategoriaCampo::Texto:
+    switch (fieldCategory(type)) {
+        case FieldCategory::Text:
             return Value(QString());
-        case CategoriaCampo::Numero:
+        case FieldCategory::Number:
             return Value(0);
-        case CategoriaCampo::Booleano:
+        case FieldCategory::Boolean:
             return Value(false);
-        case CategoriaCampo::Data:
-        case CategoriaCampo::DataHora:
-            return Value(missingDate());
-        case CategoriaCampo::Hora:
+        case FieldCategory::Date:
+        case FieldCategory::DateTime:
+            return Value(dataAusente());
+        case FieldCategory::Time:
             return Value(Conversions::zeroDateTime());
-        case CategoriaCampo::Outro:
+        case FieldCategory::Other:
             break;
     }
     return Value();
@@ -146,19 +100,19 @@ Value ValorPadraoDoNulo(FieldType type)
 
 Value EncontraValor(const QString& TextoSql, const Value& Parametro)
 {
-    Query QueryValor(QStringLiteral("QueryValor"), ConexaoDoPrograma);
+    Query QueryValor(QStringLiteral("QueryValor"), ConexaoDoPrograma::atual());
     QueryValor.sql().setText(TextoSql);
-    bindParameters(QueryValor, Parametro);
+    ligaParametros(QueryValor, Parametro);
     sql_OpenQuery(QueryValor);
     QueryValor.first();
 
     const int QtdeCampos = QueryValor.fieldCount() - 1;
     if (QtdeCampos < 1)
-        return QtdeCampos < 0 ? Value() : valueOrDefault(QueryValor.field(0));
+        return QtdeCampos < 0 ? Value() : valorOuPadrao(QueryValor.field(0));
     std::vector<Value> values;
     values.reserve(static_cast<std::size_t>(QtdeCampos) + 1);
     for (int i = 0; i <= QtdeCampos; ++i)
-        values.push_back(valueOrDefault(QueryValor.field(i)));
+        values.push_back(valorOuPadrao(QueryValor.field(i)));
     return Value(std::move(values));
 }
 
@@ -185,15 +139,20 @@ QString FormataValorEmString(const Value& valor)
             return QString::number(valor.toInt64());
         case ValueKind::Double:
         case ValueKind::Currency:
-            return formatMoney(valor.toDouble());
+            return FormataDuasCasas(valor.toDouble());
         case ValueKind::DateTime:
-            return ValorNull(valor) ? formatFullDateTime(valor.toDateTime())
+            return ValorNull(valor) ? formataDataHoraCompleta(valor.toDateTime())
                                     : Conversions::dateTimeToStr(valor.toDateTime());
         case ValueKind::Boolean:
             return valor.toBool() ? QStringLiteral("Verdadeiro") : QStringLiteral("Falso");
         default:
             return QString();
     }
+}
+
+QString FormataDuasCasas(double valor)
+{
+    return std::isfinite(valor) ? QLocale().toString(valor, 'f', 2) : Conversions::floatToStr(valor);
 }
 
 bool ValorNull(const Value& valor)
@@ -210,7 +169,7 @@ bool ValorNull(const Value& valor)
         case ValueKind::Currency:
             return valor.toDouble() == 0.0;
         case ValueKind::DateTime: {
-            const QString text = formatFullDateTime(valor.toDateTime());
+            const QString text = formataDataHoraCompleta(valor.toDateTime());
             return text == QStringLiteral("01/01/1500 00:00:00") || text == QStringLiteral("30/12/1899 00:00:00");
         }
         case ValueKind::String:
@@ -242,7 +201,7 @@ QString SomenteNumeros(const QString& Documento)
 
 namespace {
 
-const Field* fieldOf(const DataSource* Ds, const QString& campo)
+const Field* campoDe(const DataSource* Ds, const QString& campo)
 {
     const Query* dataSet = Ds ? Ds->dataSet() : nullptr;
     return dataSet ? dataSet->findField(campo) : nullptr;
@@ -252,7 +211,7 @@ const Field* fieldOf(const DataSource* Ds, const QString& campo)
 
 QString BuscaDisplayLabel(const DataSource* Ds, const QString& campo)
 {
-    if (const Field* field = fieldOf(Ds, campo))
+    if (const Field* field = campoDe(Ds, campo))
         return field->displayLabel();
     if (campo.isEmpty())
         throw RangeError(QStringLiteral("Nome de campo vazio: não há rótulo a mostrar"));
@@ -265,25 +224,25 @@ QString BuscaDisplayLabel(const DataSource* Ds, const QString& campo)
 
 int BuscaDisplayWidth(const DataSource* Ds, const QString& campo)
 {
-    const Field* field = fieldOf(Ds, campo);
+    const Field* field = campoDe(Ds, campo);
     return field ? field->displayWidth() : 0;
 }
 
 int RetornaWidthDefault(FieldType TipoDoCampo)
 {
-    switch (categoriaDoCampo(TipoDoCampo)) {
-        case CategoriaCampo::Texto:
+    switch (fieldCategory(TipoDoCampo)) {
+        case FieldCategory::Text:
             return 35;
-        case CategoriaCampo::Numero:
-        case CategoriaCampo::Data:
+        case FieldCategory::Number:
+        case FieldCategory::Date:
             return 15;
-        case CategoriaCampo::Booleano:
+        case FieldCategory::Boolean:
             return 5;
-        case CategoriaCampo::Hora:
+        case FieldCategory::Time:
             return 8;
-        case CategoriaCampo::DataHora:
+        case FieldCategory::DateTime:
             return 22;
-        case CategoriaCampo::Outro:
+        case FieldCategory::Other:
             break;
     }
     return 10;

@@ -1,14 +1,12 @@
 #pragma once
 
 #include "FieldType.h"
-#include "UnMens.h"
 #include "Value.h"
 
 #include <QString>
 
 #include <cstdint>
 
-class Connection;
 class DataSource;
 class DBGrid;
 class GridColumn;
@@ -21,8 +19,6 @@ extern std::int32_t EmpresaLogada;
 extern std::int32_t FuncionarioLogado;
 extern QString UsuarioLogado;
 
-// The connection the one-row look-ups run on; the data module sets it when it is created.
-extern Connection* ConexaoDoPrograma;
 // The column a search grid was last sorted by, replayed when the next search window shows.
 extern int ColAntDBGridBL;
 
@@ -42,6 +38,8 @@ bool sql_OpenQuery(Query& Query);
 Value EncontraValor(const QString& TextoSql, const Value& Parametro = Value());
 Value ConverterValoresString(const Value& Dados);
 QString FormataValorEmString(const Value& valor);
+// "#,##0.00" under the locale's separators; NaN and the infinities as the server writes them.
+QString FormataDuasCasas(double valor);
 bool ValorNull(const Value& valor);
 // A typed number with its mask dropped: only ",", "-" and digits count, the comma being the decimal
 // separator; 0 when nothing is left or it does not read as a number. A number beyond the range of a
@@ -54,10 +52,7 @@ int RetornaWidthDefault(FieldType TipoDoCampo);
 // Sorts a search grid again by the column it was last sorted by.
 void OnShowDoFormL(DBGrid* DBGridB);
 
-// How look-ups and search grids treat a field type.
-enum class CategoriaCampo { Texto, Numero, Booleano, Data, Hora, DataHora, Outro };
-CategoriaCampo categoriaDoCampo(FieldType type);
-// What a NULL of that category reads as; Empty for "other", which gets no value.
+// What a NULL of the type's category (fieldCategory) reads as; Empty for "other", which gets no value.
 Value ValorPadraoDoNulo(FieldType type);
 
 // The focus colours of input boxes: a box being typed in stands out.

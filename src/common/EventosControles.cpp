@@ -13,13 +13,13 @@ namespace {
 const QColor kFocusBackground(0, 128, 192);
 
 // The boxes that take the focus colours; other controls keep their own look.
-bool isInputBox(QObject* control)
+bool caixaDeEntrada(QObject* control)
 {
-    return dynamic_cast<DBEdit*>(control) || dynamic_cast<Edit*>(control) || dynamic_cast<Memo*>(control) ||
-           dynamic_cast<DateTimePicker*>(control);
+    return qobject_cast<DBEdit*>(control) || qobject_cast<Edit*>(control) || qobject_cast<Memo*>(control) ||
+           qobject_cast<DateTimePicker*>(control);
 }
 
-void paint(QWidget& box, const QColor& background, const QColor& text, bool bold)
+void pinta(QWidget& box, const QColor& background, const QColor& text, bool bold)
 {
     setBackgroundColor(box, background);
     setTextColor(box, text);
@@ -32,8 +32,8 @@ void paint(QWidget& box, const QColor& background, const QColor& text, bool bold
 
 void OnEnterDoDBEdit(QObject* Sender)
 {
-    if (isInputBox(Sender))
-        paint(*qobject_cast<QWidget*>(Sender), kFocusBackground, Qt::white, true);
+    if (caixaDeEntrada(Sender))
+        pinta(*qobject_cast<QWidget*>(Sender), kFocusBackground, Qt::white, true);
 }
 
 void OnEnterDoDBEdit(GridColumn& Sender)
@@ -45,13 +45,13 @@ void OnEnterDoDBEdit(GridColumn& Sender)
 
 void OnExitDoDBEdit(QObject* Sender)
 {
-    if (!isInputBox(Sender))
+    if (!caixaDeEntrada(Sender))
         return;
     auto* box = qobject_cast<QWidget*>(Sender);
-    const bool plainEdit = dynamic_cast<Edit*>(Sender) != nullptr;
+    const bool plainEdit = qobject_cast<Edit*>(Sender) != nullptr;
     if (plainEdit && !box->isEnabled())
         return;
-    paint(*box, Qt::white, Qt::black, false);
+    pinta(*box, Qt::white, Qt::black, false);
 }
 
 void OnKeyPressDosNumeros(QChar& Key)

@@ -37,7 +37,7 @@ void OnKeyPressDoForm(QObject* Sender, QChar& Key)
     OnKeyPressDosTextos(Key);
     if (Key != kEnter)
         return;
-    auto* form = dynamic_cast<Form*>(Sender);
+    auto* form = qobject_cast<Form*>(Sender);
     if (!form)
         return;
     const QWidget* controle = controleComFoco(*form);

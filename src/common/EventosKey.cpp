@@ -1,5 +1,7 @@
 #include "EventosKey.h"
 
+#include "EventosString.h"
+
 #include <QStringView>
 
 namespace {
@@ -48,17 +50,10 @@ bool permitido(QChar key)
     }
 }
 
-QChar maiuscula(QChar key)
-{
-    if (key.unicode() >= u'a' && key.unicode() <= u'z')
-        return QChar(static_cast<char16_t>(key.unicode() - u'a' + u'A'));
-    return key;
-}
-
 }  // namespace
 
 void OnKeyPressDosTextos(QChar& Key)
 {
     const QChar mapeada = semAcento(Key);
-    Key = permitido(mapeada) ? maiuscula(mapeada) : QChar();
+    Key = permitido(mapeada) ? MaiusculaAscii(mapeada) : QChar();
 }

@@ -2,6 +2,21 @@
 
 #include "RangeError.h"
 
+QChar MaiusculaAscii(QChar c)
+{
+    if (c >= u'a' && c <= u'z')
+        return QChar(static_cast<char16_t>(c.unicode() - u'a' + u'A'));
+    return c;
+}
+
+QString MaiusculasAscii(const QString& texto)
+{
+    QString resultado = texto;
+    for (QChar& c : resultado)
+        c = MaiusculaAscii(c);
+    return resultado;
+}
+
 namespace {
 
 constexpr QChar kBranco(u' ');

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QChar>
 #include <QString>
+
+// Only the letters a to z upper-cased: the host system's stored texts are plain ASCII capitals.
+QChar MaiusculaAscii(QChar c);
+QString MaiusculasAscii(const QString& texto);
 
 // The 1-based position in textoAux of the last occurrence of textoProcurado, matches taken one after
 // the other without overlapping (AA in AAAA is found at 1 and 3); 0 when it does not occur or when

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Colors.h"
 #include "Fonts.h"
+#include "JanelaNoGlobal.h"
 #include "Pictures.h"
 #include "WindowAttention.h"
 
@@ -21,7 +22,7 @@ constexpr int kLinesWithoutScrollBar = 7;
 
 // A hidden picture of 33 x 33 at (left, top): the icon at 32 x 32 in its top left corner, on the
 // window's own background.
-QLabel* picture(QWidget* owner, int left, int top, Picture shown)
+QLabel* figura(QWidget* owner, int left, int top, Picture shown)
 {
     const QIcon icon = Pictures::icon(shown);
     auto* label = new QLabel(owner);
@@ -32,7 +33,7 @@ QLabel* picture(QWidget* owner, int left, int top, Picture shown)
     return label;
 }
 
-BitBtn* button(QWidget* owner, int left, const QString& caption)
+BitBtn* botao(QWidget* owner, int left, const QString& caption)
 {
     auto* result = new BitBtn(owner);
     result->setGeometry(left, kButtonTop, 75, 25);
@@ -41,12 +42,12 @@ BitBtn* button(QWidget* owner, int left, const QString& caption)
     return result;
 }
 
-void setLeft(QWidget* widget, int left)
+void poeAEsquerda(QWidget* widget, int left)
 {
     widget->move(left, widget->y());
 }
 
-void showButton(BitBtn* button, const QString& caption)
+void mostraBotao(BitBtn* button, const QString& caption)
 {
     button->setCaption(caption);
     button->show();
@@ -54,15 +55,15 @@ void showButton(BitBtn* button, const QString& caption)
 
 // One kind's layout. Buttons move by taking over the current left of another button, so a kind
 // applied later works on the positions an earlier one left; nothing is ever hidden again.
-void applyLayout(TFormMens& form, TTipoMensagem kind)
+void aplicaLeiaute(TFormMens& form, TTipoMensagem kind)
 {
     switch (kind) {
         case tmExclusao:
         case tmConfirmacao:
-            setLeft(form.bbSim, form.bbCancel->x());
-            showButton(form.bbSim, QStringLiteral("&Sim"));
-            setLeft(form.bbNao, form.bbOk->x());
-            showButton(form.bbNao, QStringLiteral("&Não"));
+            poeAEsquerda(form.bbSim, form.bbCancel->x());
+            mostraBotao(form.bbSim, QStringLiteral("&Sim"));
+            poeAEsquerda(form.bbNao, form.bbOk->x());
+            mostraBotao(form.bbNao, QStringLiteral("&Não"));
             if (kind == tmExclusao) {
                 form.ImgExc->show();
                 form.setCaption(QStringLiteral("Mensagem Confirma Exclusão"));
@@ -73,19 +74,19 @@ void applyLayout(TFormMens& form, TTipoMensagem kind)
             form.botaoFoco = form.bbNao;
             break;
         case tmGravacao:
-            setLeft(form.bbSim, form.bbNao->x());
-            showButton(form.bbSim, QStringLiteral("&Sim"));
-            setLeft(form.bbNao, form.bbCancel->x());
-            showButton(form.bbNao, QStringLiteral("&Não"));
-            setLeft(form.bbCancel, form.bbOk->x());
-            showButton(form.bbCancel, QStringLiteral("&Cancelar"));
+            poeAEsquerda(form.bbSim, form.bbNao->x());
+            mostraBotao(form.bbSim, QStringLiteral("&Sim"));
+            poeAEsquerda(form.bbNao, form.bbCancel->x());
+            mostraBotao(form.bbNao, QStringLiteral("&Não"));
+            poeAEsquerda(form.bbCancel, form.bbOk->x());
+            mostraBotao(form.bbCancel, QStringLiteral("&Cancelar"));
             form.ImgGrav->show();
             form.setCaption(QStringLiteral("Mensagem Confirma Gravação"));
             form.botaoFoco = form.bbCancel;
             break;
         case tmAdvertencia:
         case tmInformacao:
-            showButton(form.bbOk, QStringLiteral("&OK"));
+            mostraBotao(form.bbOk, QStringLiteral("&OK"));
             if (kind == tmAdvertencia) {
                 form.ImgAdv->show();
                 form.setCaption(QStringLiteral("Mensagem de Advertência"));
@@ -96,21 +97,21 @@ void applyLayout(TFormMens& form, TTipoMensagem kind)
             form.botaoFoco = form.bbOk;
             break;
         case tmResAC:
-            setLeft(form.bbSim, form.bbCancel->x());
-            showButton(form.bbSim, QStringLiteral("&Alterar"));
-            setLeft(form.bbCancel, form.bbOk->x());
-            showButton(form.bbCancel, QStringLiteral("&Cancelar"));
+            poeAEsquerda(form.bbSim, form.bbCancel->x());
+            mostraBotao(form.bbSim, QStringLiteral("&Alterar"));
+            poeAEsquerda(form.bbCancel, form.bbOk->x());
+            mostraBotao(form.bbCancel, QStringLiteral("&Cancelar"));
             form.ImgResAEC->show();
             form.setCaption(QStringLiteral("Atenção"));
             form.botaoFoco = form.bbCancel;
             break;
         case tmResAEC:
-            setLeft(form.bbSim, form.bbNao->x());
-            showButton(form.bbSim, QStringLiteral("&Alterar"));
-            setLeft(form.bbNao, form.bbCancel->x());
-            showButton(form.bbNao, QStringLiteral("&Excluir"));
-            setLeft(form.bbCancel, form.bbOk->x());
-            showButton(form.bbCancel, QStringLiteral("&Cancelar"));
+            poeAEsquerda(form.bbSim, form.bbNao->x());
+            mostraBotao(form.bbSim, QStringLiteral("&Alterar"));
+            poeAEsquerda(form.bbNao, form.bbCancel->x());
+            mostraBotao(form.bbNao, QStringLiteral("&Excluir"));
+            poeAEsquerda(form.bbCancel, form.bbOk->x());
+            mostraBotao(form.bbCancel, QStringLiteral("&Cancelar"));
             form.ImgResAEC->show();
             form.setCaption(QStringLiteral("Atenção"));
             form.botaoFoco = form.bbSim;
@@ -121,26 +122,18 @@ void applyLayout(TFormMens& form, TTipoMensagem kind)
     }
 }
 
-// The memo takes line breaks of every convention; each makes a line of its own.
-QString withLineFeeds(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
 }  // namespace
 
 TFormMens::TFormMens(QWidget* parent) : Form(parent)
 {
-    createControls();
+    criaControles();
     OnShow = [this](QObject* Sender) { FormShow(Sender); };
     OnKeyPress = [this](QObject* Sender, QChar& Key) { FormKeyPress(Sender, Key); };
     connect(Timer1, &QTimer::timeout, this, [this] { Application::guard([this] { Timer1Timer(Timer1); }); });
     Timer1->start();
 }
 
-void TFormMens::createControls()
+void TFormMens::criaControles()
 {
     // A tool window of fixed size: small caption, close box only.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -150,18 +143,18 @@ void TFormMens::createControls()
     setCenteredOnScreen(true);
     setKeyPreview(true);
 
-    ImgExc = picture(this, 8, 8, Picture::Exclusion);
-    bbSim = button(this, 49, QStringLiteral("&Sim"));
+    ImgExc = figura(this, 8, 8, Picture::Exclusion);
+    bbSim = botao(this, 49, QStringLiteral("&Sim"));
     bbSim->setGlyph(Pictures::icon(Picture::Tick));
-    bbNao = button(this, 133, QStringLiteral("&Não"));
+    bbNao = botao(this, 133, QStringLiteral("&Não"));
     bbNao->setGlyph(Pictures::icon(Picture::Cross));
-    ImgGrav = picture(this, 8, 7, Picture::Saving);
-    bbOk = button(this, 300, QStringLiteral("&OK"));
-    ImgAdv = picture(this, 8, 8, Picture::Warning);
-    bbCancel = button(this, 216, QStringLiteral("&Cancelar"));
-    ImgInfo = picture(this, 8, 8, Picture::Information);
-    ImgConf = picture(this, 8, 8, Picture::Question);
-    ImgResAEC = picture(this, 8, 8, Picture::Note);
+    ImgGrav = figura(this, 8, 7, Picture::Saving);
+    bbOk = botao(this, 300, QStringLiteral("&OK"));
+    ImgAdv = figura(this, 8, 8, Picture::Warning);
+    bbCancel = botao(this, 216, QStringLiteral("&Cancelar"));
+    ImgInfo = figura(this, 8, 8, Picture::Information);
+    ImgConf = figura(this, 8, 8, Picture::Question);
+    ImgResAEC = figura(this, 8, 8, Picture::Note);
 
     Memo1 = new Memo(this);
     Memo1->setGeometry(48, 8, 329, 118);
@@ -178,10 +171,10 @@ void TFormMens::createControls()
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
 
-    answerWith(bbSim, mrYes);
-    answerWith(bbNao, mrNo);
-    answerWith(bbOk, mrOk);
-    answerWith(bbCancel, mrCancel);
+    respondeCom(bbSim, mrYes);
+    respondeCom(bbNao, mrNo);
+    respondeCom(bbOk, mrOk);
+    respondeCom(bbCancel, mrCancel);
 
     setTabOrder(bbSim, bbNao);
     setTabOrder(bbNao, bbOk);
@@ -189,7 +182,7 @@ void TFormMens::createControls()
     setTabOrder(bbCancel, Memo1);
 }
 
-void TFormMens::answerWith(BitBtn* button, int result)
+void TFormMens::respondeCom(BitBtn* button, int result)
 {
     button->OnClick = [this, result](QObject*) { setModalResult(result); };
 }
@@ -224,24 +217,12 @@ void TFormMens::Timer1Timer(QObject*)
 
 int Mensagem(const QString& Texto, TTipoMensagens TipoMensagem)
 {
-    // Whatever happens, this call's window is released and the global no longer refers to it (it
-    // refers again to the window of an enclosing call, if a message was shown from inside another).
-    struct Release {
-        TFormMens* const outer = FormMens;
-        TFormMens* form = nullptr;
-        ~Release()
-        {
-            FormMens = outer;
-            delete form;
-        }
-    } release;
-
-    release.form = new TFormMens();
-    FormMens = release.form;
-    TFormMens& form = *release.form;
-    form.Memo1->setText(withLineFeeds(Texto));
+    // A message shown from inside another gives the global back to the enclosing call's window.
+    const JanelaNoGlobal<TFormMens> janela(FormMens);
+    TFormMens& form = *janela;
+    form.Memo1->setText(Application::withLineFeeds(Texto));
     for (int kind = tmExclusao; kind <= tmErro; ++kind)
         if (TipoMensagem.contains(static_cast<TTipoMensagem>(kind)))
-            applyLayout(form, static_cast<TTipoMensagem>(kind));
+            aplicaLeiaute(form, static_cast<TTipoMensagem>(kind));
     return form.showModal();
 }

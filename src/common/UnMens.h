@@ -77,6 +77,8 @@ inline constexpr TTipoMensagens Erro{tmErro};
 // The message window: a picture, the text and up to three of four buttons, laid out by Mensagem for
 // the kinds of the message. Created for one message and released after it.
 class TFormMens : public Form {
+    Q_OBJECT
+
 public:
     explicit TFormMens(QWidget* parent = nullptr);
 
@@ -103,8 +105,8 @@ public:
     void Timer1Timer(QObject* Sender);
 
 private:
-    void createControls();
-    void answerWith(BitBtn* button, int result);
+    void criaControles();
+    void respondeCom(BitBtn* button, int result);
 };
 
 // The message window while a message is shown, otherwise null.

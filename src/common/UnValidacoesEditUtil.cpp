@@ -6,24 +6,23 @@
 #include "UnExcecaoEdit.h"
 
 #include <QLineEdit>
-#include <QLocale>
 
 namespace {
 
-QString hintOf(const QLineEdit* edit)
+QString dicaDe(const QLineEdit* edit)
 {
     return edit->toolTip();
 }
 
 // Bounds read "#,##0.00" under the locale's separators, also when they count characters.
-QString bound(double value)
+QString limite(double value)
 {
-    return QLocale().toString(value, 'f', 2);
+    return FormataDuasCasas(value);
 }
 
 // A typed number too large to read is refused as a conversion error; the focus goes to the box as it
 // does for a failed check, so the number can be put right at once.
-double typedNumber(QLineEdit* edit, bool setarFoco)
+double numeroDigitado(QLineEdit* edit, bool setarFoco)
 {
     try {
         return NumeroSemMascara(edit->text());
@@ -34,22 +33,22 @@ double typedNumber(QLineEdit* edit, bool setarFoco)
     }
 }
 
-QString chosen(const QString& mens, const QString& standard)
+QString escolhida(const QString& mens, const QString& standard)
 {
     return mens.isEmpty() ? standard : mens;
 }
 
 // Below `min` or above `max`: a plain error, which moves no focus.
-void checkRange(const QLineEdit* edit, double value, double min, double max, QString& mens)
+void confereIntervalo(const QLineEdit* edit, double value, double min, double max, QString& mens)
 {
     if (value < min) {
         if (mens.isEmpty())
-            mens = QStringLiteral("O valor de: ") + hintOf(edit) + QStringLiteral(" deve ser maior que ") + bound(min);
+            mens = QStringLiteral("O valor de: ") + dicaDe(edit) + QStringLiteral(" deve ser maior que ") + limite(min);
         throw Exception(mens);
     }
     if (value > max) {
         if (mens.isEmpty())
-            mens = QStringLiteral("O valor de: ") + hintOf(edit) + QStringLiteral(" deve ser menor que ") + bound(max);
+            mens = QStringLiteral("O valor de: ") + dicaDe(edit) + QStringLiteral(" deve ser menor que ") + limite(max);
         throw Exception(mens);
     }
 }
@@ -59,15 +58,15 @@ void checkRange(const QLineEdit* edit, double value, double min, double max, QSt
 void Validar::notNull(QLineEdit* edit, const QString& mens, bool setarFoco)
 {
     if (edit->text().isEmpty())
-        throw TExcecaoEdit(chosen(mens, QStringLiteral("Preencha o campo: ") + hintOf(edit)), edit, setarFoco);
+        throw TExcecaoEdit(escolhida(mens, QStringLiteral("Preencha o campo: ") + dicaDe(edit)), edit, setarFoco);
     edit->setFocus(Qt::OtherFocusReason);
 }
 
 void Validar::maiorQueZero(QLineEdit* edit, const QString& mens, bool setarFoco)
 {
-    if (!(typedNumber(edit, setarFoco) > 0))
+    if (!(numeroDigitado(edit, setarFoco) > 0))
         throw TExcecaoEdit(
-            chosen(mens, QStringLiteral("O campo: ") + hintOf(edit) + QStringLiteral(" deve ser maior que zero")), edit,
+            escolhida(mens, QStringLiteral("O campo: ") + dicaDe(edit) + QStringLiteral(" deve ser maior que zero")), edit,
             setarFoco);
     edit->setFocus(Qt::OtherFocusReason);
 }
@@ -80,12 +79,12 @@ void Validar::notNullEMaiorQueZero(QLineEdit* edit, const QString& mens, bool se
 
 void Validar::intervalo(QLineEdit* edit, double min, double max, QString mens)
 {
-    checkRange(edit, NumeroSemMascara(edit->text()), min, max, mens);
+    confereIntervalo(edit, NumeroSemMascara(edit->text()), min, max, mens);
 }
 
 void Validar::tamanho(QLineEdit* edit, double min, double max, QString mens)
 {
-    checkRange(edit, static_cast<double>(SomenteNumeros(edit->text()).size()), min, max, mens);
+    confereIntervalo(edit, static_cast<double>(SomenteNumeros(edit->text()).size()), min, max, mens);
 }
 
 void Validar::valorBooleano(QLineEdit* edit, const QString& p_nomeCampo)

@@ -1,6 +1,6 @@
 #include "UnDM.h"
 
-#include "Eventos.h"
+#include "ConexaoDoPrograma.h"
 
 #include <QStringList>
 
@@ -10,32 +10,31 @@ TDM::TDM()
 {
     FDConnection1.setDriverName(QStringLiteral("PG"));
     DsNF.setDataSet(&FDQueryNF);
-    defineInvoiceFields();
-    defineInvoiceItems();
-    ConexaoDoPrograma = &FDConnection1;
+    defineCamposDaNota();
+    defineItensDaNota();
+    ConexaoDoPrograma::registra(&FDConnection1);
 }
 
 TDM::~TDM()
 {
-    if (ConexaoDoPrograma == &FDConnection1)
-        ConexaoDoPrograma = nullptr;
+    ConexaoDoPrograma::retira(&FDConnection1);
 }
 
 namespace {
 
-struct FieldDef {
+struct DefinicaoDeCampo {
     const char* name;
     FieldType type;
     int size = 0;
 };
 
-void addFields(Query& query, std::initializer_list<FieldDef> fields)
+void adicionaCampos(Query& query, std::initializer_list<DefinicaoDeCampo> fields)
 {
-    for (const FieldDef& def : fields)
+    for (const DefinicaoDeCampo& def : fields)
         query.addField(QString::fromLatin1(def.name), def.type, def.size);
 }
 
-void addFields(Query& query, FieldType type, std::initializer_list<const char*> names)
+void adicionaCampos(Query& query, FieldType type, std::initializer_list<const char*> names)
 {
     for (const char* name : names)
         query.addField(QString::fromLatin1(name), type);
@@ -44,11 +43,11 @@ void addFields(Query& query, FieldType type, std::initializer_list<const char*> 
 }  // namespace
 
 // The invoice list shows exactly these fields, whatever else "select *" brings along.
-void TDM::defineInvoiceFields()
+void TDM::defineCamposDaNota()
 {
     using enum FieldType;
     Query& q = FDQueryNF;
-    addFields(q, {{"ativo", ftInteger},        {"nfcod", ftInteger},       {"nfempparcod", ftInteger},
+    adicionaCampos(q, {{"ativo", ftInteger},        {"nfcod", ftInteger},       {"nfempparcod", ftInteger},
                   {"nfparcod", ftInteger},     {"nfnum", ftInteger},       {"nfserie", ftWideString, 4},
                   {"nfdtemi", ftDate},         {"nfdtsai", ftDate},        {"nfopnfcod", ftInteger},
                   {"nfvl", ftFMTBcd},          {"nfvldesc", ftFMTBcd},     {"nfvlfrete", ftFMTBcd},
@@ -59,19 +58,19 @@ void TDM::defineInvoiceFields()
                   {"nfobs", ftWideString, 254}});
     q.fieldByName(QStringLiteral("nfobs")).setReadOnly(true);
 
-    addFields(q, ftInteger,
+    adicionaCampos(q, ftInteger,
               {"nfcadusuparcod",   "nfaltusuparcod",  "nfplpgcod",        "nftccod",           "nfsupparcod",
                "nfrcaauxparcod",   "nfcarcodorig",    "nfordcar",         "nfveicod",          "nfmotparcod",
                "nfconhecfretecod", "nfpccod",         "nfdevolnum",       "nfmotivdevolnfcod", "nf_num_cupom",
                "nfdevolnfcod",     "nfefetusuparcod", "nfdesagusuparcod", "nfctecod",          "nfservcod",
                "nfsefazusuparcod", "nfpdvcod",        "nfmdfecod",        "nf_conta_id",       "nf_cc_id",
                "nfvendfutnum",     "nfvendfutnfcod",  "nfmuncod"});
-    addFields(q, ftDateTime, {"nfcadhorario", "nfalthorario", "nfefetdt", "nfdesaghorario", "nfsefazhorario"});
-    addFields(q, ftTime, {"nfhrsai"});
-    addFields(q, ftFMTBcd,
+    adicionaCampos(q, ftDateTime, {"nfcadhorario", "nfalthorario", "nfefetdt", "nfdesaghorario", "nfsefazhorario"});
+    adicionaCampos(q, ftTime, {"nfhrsai"});
+    adicionaCampos(q, ftFMTBcd,
               {"nfvlpro", "nfbcicms", "nfvlicms", "nfbcicmsst", "nfvlicmsst", "nfvloutrasdesp", "nfvlipi", "nfvlisento",
                "nfvloutros", "nfnumvol", "nfvlcreddevol", "nfmetrocubico"});
-    addFields(q, {{"nfsta", ftFixedChar, 2},
+    adicionaCampos(q, {{"nfsta", ftFixedChar, 2},
                   {"nfespecie", ftFixedChar, 4},
                   {"nftipoemissao", ftFixedChar, 1},
                   {"nftipofrete", ftFixedChar, 1},
@@ -84,10 +83,10 @@ void TDM::defineInvoiceFields()
                   {"nfsefazsituacao", ftWideString, 20},
                   {"nfarquivoxml", ftWideString, 100},
                   {"nfsefazchave", ftWideString, 50}});
-    addFields(q, ftMemo, {"nfsefazobs", "nfsefazprotocolo", "nfsefazmens"});
+    adicionaCampos(q, ftMemo, {"nfsefazobs", "nfsefazprotocolo", "nfsefazmens"});
 }
 
-void TDM::defineInvoiceItems()
+void TDM::defineItensDaNota()
 {
     const QString indent(31, u' ');
     const QStringList lines = {
@@ -104,7 +103,7 @@ void TDM::defineInvoiceItems()
         FDQueryNfi.sql().add(line);
 
     using enum FieldType;
-    addFields(FDQueryNfi, {{"nficadusuparcod", ftInteger},
+    adicionaCampos(FDQueryNfi, {{"nficadusuparcod", ftInteger},
                            {"nficadhorario", ftDateTime},
                            {"nfialtusuparcod", ftInteger},
                            {"nfialthorario", ftDateTime},

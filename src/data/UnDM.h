@@ -22,8 +22,8 @@ public:
     Query FDQueryNfi{QStringLiteral("FDQueryNfi"), &FDConnection1};
 
 private:
-    void defineInvoiceFields();
-    void defineInvoiceItems();
+    void defineCamposDaNota();
+    void defineItensDaNota();
 };
 
 extern TDM* DM;

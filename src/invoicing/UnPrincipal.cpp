@@ -26,7 +26,7 @@ namespace {
 const QString kVersionCaption = QStringLiteral("Quelvar [v25.03.21.1]");
 
 // The date the pickers show until start-up sets the period.
-QDateTime designDate()
+QDateTime dataDoProjeto()
 {
     return Conversions::naiveDateTime(QDate(2018, 1, 12));
 }
@@ -35,11 +35,11 @@ QDateTime designDate()
 
 TFormPrincipal::TFormPrincipal(QWidget* parent) : Form(parent)
 {
-    createControls();
-    layOutControls();
-    defineGridColumns();
-    setTabOrder();
-    connectHandlers();
+    criaControles();
+    dispoeControles();
+    defineColunasDaGrade();
+    defineOrdemDoTab();
+    ligaEventos();
     Application::guard([this] { FormCreate(this); });
 }
 
@@ -69,7 +69,7 @@ TFormPrincipal::~TFormPrincipal()
     Banco.clear();
 }
 
-void TFormPrincipal::createControls()
+void TFormPrincipal::criaControles()
 {
     setCaption(QStringLiteral("Quelvar"));
     setClientSize(754, 533);
@@ -105,8 +105,8 @@ void TFormPrincipal::createControls()
     GroupBox2->setTitle(QStringLiteral("Período"));
     cbData->addItems({QStringLiteral("Dt.Emissão"), QStringLiteral("Dt.Saída")});
     cbData->setItemIndex(0);
-    DTPDe->setValue(designDate());
-    DTPAte->setValue(designDate());
+    DTPDe->setValue(dataDoProjeto());
+    DTPAte->setValue(dataDoProjeto());
     CBQQData->setCaption(QStringLiteral("Qualquer data"));
     Label2->setCaption(QStringLiteral("Cliente"));
     bbCli->setCaption(QStringLiteral("..."));
@@ -130,7 +130,7 @@ void TFormPrincipal::createControls()
     StatusBar1->addPanel(50);
 }
 
-void TFormPrincipal::layOutControls()
+void TFormPrincipal::dispoeControles()
 {
     // Docked bands, in the order they are stacked from each side.
     PanelTitulo->resize(754, 33);
@@ -166,7 +166,7 @@ void TFormPrincipal::layOutControls()
     EditCliDes->setGeometry(118, 65, 335, editHeight);
 }
 
-void TFormPrincipal::defineGridColumns()
+void TFormPrincipal::defineColunasDaGrade()
 {
     DBGrid1->setDataSource(&DM->DsNF);
     DBGrid1->setTitleFont(designFont(QStringLiteral("Segoe UI"), 9));
@@ -186,7 +186,7 @@ void TFormPrincipal::defineGridColumns()
 
 // Tab runs through the period and the client code to "Selecionar", then "Gerar", then the grid. The
 // lookup button and the client name are reached by mouse only.
-void TFormPrincipal::setTabOrder()
+void TFormPrincipal::defineOrdemDoTab()
 {
     const QWidget* chain[] = {cbData, DTPDe,      DTPAte,        CBQQData, EditCli,
                               bbCli,  EditCliDes, bb_selecionar, bb_gerar, DBGrid1};
@@ -195,7 +195,7 @@ void TFormPrincipal::setTabOrder()
     cbData->setFocus();
 }
 
-void TFormPrincipal::connectHandlers()
+void TFormPrincipal::ligaEventos()
 {
     bb_selecionar->OnClick = [this](QObject* Sender) { bb_selecionarClick(Sender); };
     bb_gerar->OnClick = [this](QObject* Sender) { bb_gerarClick(Sender); };
@@ -240,7 +240,7 @@ void TFormPrincipal::FormCreate(QObject*)
     DTPDe->setValue(Conversions::naiveDateTime(QDate(today.year(), today.month(), 1)));
     DTPAte->setValue(Conversions::naiveDateTime(QDateTime::currentDateTime()));
 
-    bindClientLookup();
+    ligaBuscaDoCliente();
 }
 
 void TFormPrincipal::FormKeyPress(QObject* Sender, QChar& Key)
@@ -268,7 +268,7 @@ QString TFormPrincipal::ELookUP(QObject* Objeto, std::uint8_t Evento) const
 }
 
 // The client code box, its "..." button and the name box are tied to the client search.
-void TFormPrincipal::bindClientLookup()
+void TFormPrincipal::ligaBuscaDoCliente()
 {
     fLookupCliente = std::make_unique<TCriadorLookup>(
         EditCli, TCaixasDeDescricao{EditCliDes}, bbCli,

@@ -12,6 +12,7 @@
 #include "Panel.h"
 #include "ProgressBar.h"
 #include "StatusBar.h"
+#include "UnMens.h"
 
 #include <QDate>
 #include <QDeadlineTimer>
@@ -26,6 +27,8 @@ class TCriadorLookup;
 // The program's window: the period and the client to list invoices for, the invoice grid with its
 // tick column, and the button that groups the ticked invoices into one sales order.
 class TFormPrincipal : public Form {
+    Q_OBJECT
+
 public:
     explicit TFormPrincipal(QWidget* parent = nullptr);
     ~TFormPrincipal() override;
@@ -83,12 +86,12 @@ private:
         QDate ate;
     };
 
-    void createControls();
-    void layOutControls();
-    void defineGridColumns();
-    void setTabOrder();
-    void bindClientLookup();
-    void connectHandlers();
+    void criaControles();
+    void dispoeControles();
+    void defineColunasDaGrade();
+    void defineOrdemDoTab();
+    void ligaBuscaDoCliente();
+    void ligaEventos();
     void marcarTodas(GridColumn& Column);
     void buscarDocumento(GridColumn& Column);
     bool haNotaMarcada() const;

@@ -1,6 +1,7 @@
 #include "EventosLooKup.h"
 
 #include "BitBtn.h"
+#include "CaixaDeCodigo.h"
 #include "DBEdit.h"
 #include "Edit.h"
 #include "Eventos.h"
@@ -29,85 +30,48 @@ QStringList textosDosCodigos(const TCaixasDeCodigo& Codigo)
     return textos;
 }
 
-// The search window of one code: the shared road of OnClickDoBotaoLook and OnClickDoBotaoLook2.
-// `peloCodigoMudado`: the result tells whether the choice changed a code.
+// OnClickDoBotaoLook and OnClickDoBotaoLook2. `peloCodigoMudado`: the result tells whether the
+// choice changed a code.
 bool buscaNaLista(DataSource* Ds, const TCaixasDeCodigo& Codigo, const TCaixasDeDescricao& EditDes, QString TextoSqlL,
                   bool Proximo, bool DispEsqDir, bool limitar, const TLookupDestaque* Destaque, bool peloCodigoMudado)
 {
-    JanelaDaBusca<TFormL> janela(FormL);
-    if (Destaque) {
-        janela->campo = Destaque->fCampo;
-        janela->condicaoCampo = Destaque->fCondicaoCampo;
-        janela->corDeDestaque = Destaque->fCorDeDestaque;
-        janela->usaDestaque = true;
-    }
-    TextoSqlL = semPontoEVirgulaFinal(std::move(TextoSqlL));
-    Query& lista = *janela->DsLoc.dataSet();
-    preparaConsulta(lista, comLimite(TextoSqlL, limitar));
-    sql_OpenQuery(janela->QueryLoc);
-    if (lista.isEmpty()) {
-        listaVazia(Codigo, EditDes);
-        return false;
-    }
-    montaColunas(*janela, Ds, 0, 0, true);
-    janela->showModal();
-    if (!lista.active()) {
-        focaPrimeiroCodigo(Codigo);
-        return false;
-    }
-    const QStringList antes = textosDosCodigos(Codigo);
-    escreveEscolha(lista, Codigo, EditDes, DispEsqDir);
-    NaoPassouOnEnter = true;
-    if (Proximo)
-        focaProximo(Codigo);
-    return !peloCodigoMudado || textosDosCodigos(Codigo) != antes;
+    PassosDaBusca<TFormL> passos;
+    passos.prepara = [Destaque](TFormL& janela) {
+        if (!Destaque)
+            return;
+        janela.campo = Destaque->fCampo;
+        janela.condicaoCampo = Destaque->fCondicaoCampo;
+        janela.corDeDestaque = Destaque->fCorDeDestaque;
+        janela.usaDestaque = true;
+    };
+    passos.abre = [limitar](TFormL& janela, const QString& sql) {
+        preparaConsulta(janela.QueryLoc, comLimite(sql, limitar));
+        sql_OpenQuery(janela.QueryLoc);
+    };
+    passos.Ds = Ds;
+    passos.escreve = [&](Query& lista) {
+        const QStringList antes = textosDosCodigos(Codigo);
+        escreveEscolha(lista, Codigo, EditDes, DispEsqDir);
+        return !peloCodigoMudado || textosDosCodigos(Codigo) != antes;
+    };
+    passos.Proximo = Proximo;
+    return busca(FormL, Codigo, EditDes, std::move(TextoSqlL), passos);
 }
 
-// The value of a field in the current row; none when no row is left.
-Value valorAtual(const Query& lista, int indice)
+// The tick column goes in front of the select list ("select" and the blank after it dropped).
+QString comColunaDeMarca(const QString& TextoSqlL)
 {
-    Field& escolhido = campo(lista, indice);
-    return lista.isEmpty() ? Value::null() : escolhido.value();
-}
-
-// Writes the ticked rows of the multi-select list back into the boxes.
-void escreveMarcados(Query& lista, const TCaixasDeCodigo& Codigo, const TCaixasDeDescricao& EditDes)
-{
-    confereQuantidade(Codigo.size(), QStringLiteral("caixas de código"));
-    confereQuantidade(EditDes.size(), QStringLiteral("caixas de descrição"));
-    const int n = static_cast<int>(Codigo.size());
-    QString escolhidos;
-    for (int i = 1; i <= n; ++i)
-        for (lista.first(); !lista.eof(); lista.next())
-            escolhidos += textoDoCampo(lista, i) + u',';
-    escolhidos.chop(1);
-
-    QObject* primeiroCodigo = Codigo.empty() ? nullptr : Codigo.front();
-    QLineEdit* primeiraDescricao = EditDes.empty() ? nullptr : EditDes.front();
-    if (escolhidos.contains(u',')) {
-        if (primeiroCodigo)
-            escreveCodigo(primeiroCodigo, Value(kVarios));
-        if (primeiraDescricao)
-            primeiraDescricao->setText(escolhidos);
-        return;
-    }
-    if (primeiroCodigo)
-        escreveCodigo(primeiroCodigo, valorAtual(lista, 1));
-    if (primeiraDescricao)
-        for (int i = 0; i < static_cast<int>(EditDes.size()); ++i)
-            if (QLineEdit* descricao = EditDes[static_cast<std::size_t>(i)])
-                descricao->setText(FormataValorEmString(valorAtual(lista, n + 1 + i)));
+    const qsizetype posicao = TextoSqlL.indexOf(QStringLiteral("select"));
+    const QString textoSemSelect = TextoSqlL.mid(posicao < 0 ? 6 : posicao + 7);
+    return QStringLiteral("select cast('' as varchar(1)) as check, ") + textoSemSelect;
 }
 
 }  // namespace
 
 QString TextoDaCaixaDeCodigo(const QObject* Caixa)
 {
-    if (const auto* dados = dynamic_cast<const DBEdit*>(Caixa))
-        return dados->text();
-    if (const auto* edit = dynamic_cast<const Edit*>(Caixa))
-        return edit->text();
-    return QString();
+    // Reading the text changes nothing in the box.
+    return CaixaDeCodigo(const_cast<QObject*>(Caixa)).texto();
 }
 
 void TratarConteudodoEditDes(const TCaixasDeDescricao& EditDes, QChar acao)
@@ -148,37 +112,25 @@ bool OnClickDoBotaoLook2(DataSource* Ds, const TCaixasDeCodigo& Codigo, const TC
 bool OnClickDoBotaoLookAvancado(DataSource* Ds, const TCaixasDeCodigo& Codigo, const TCaixasDeDescricao& EditDes,
                                 QString TextoSqlL, bool Proximo, bool, bool limitar)
 {
-    JanelaDaBusca<TFormLAvanc> janela(FormLAvanc);
-    TextoSqlL = semPontoEVirgulaFinal(std::move(TextoSqlL));
-    // The tick column goes in front of the select list ("select" and the blank after it dropped).
-    const qsizetype posicao = TextoSqlL.indexOf(QStringLiteral("select"));
-    const QString textoSemSelect = TextoSqlL.mid(posicao < 0 ? 6 : posicao + 7);
-    TextoSqlL = QStringLiteral("select cast('' as varchar(1)) as check, ") + textoSemSelect;
-
-    Query& lista = *janela->DsLoc.dataSet();
-    preparaConsulta(lista, comLimite(TextoSqlL, limitar));
-    lista.open();
-    if (lista.isEmpty()) {
-        listaVazia(Codigo, EditDes);
-        return false;
-    }
-    constexpr int kLarguraDaMarca = 20;
-    janela->DBGridB->addColumn(campo(lista, 0).fieldName(), QString(), kLarguraDaMarca);
-    montaColunas(*janela, Ds, 1, kLarguraDaMarca, false);
-    janela->showModal();
-    if (!lista.active()) {
-        focaPrimeiroCodigo(Codigo);
-        return false;
-    }
-    ControlsDisabled parada(lista);
-    lista.setFiltered(false);
-    lista.setFilter(QStringLiteral(" check = 'X' "));
-    lista.setFiltered(true);
-    const auto semFiltro = qScopeGuard([&lista] { lista.setFiltered(false); });
-    escreveMarcados(lista, Codigo, EditDes);
-    if (Proximo)
-        focaProximo(Codigo);
-    return true;
+    PassosDaBusca<TFormLAvanc> passos;
+    passos.abre = [limitar](TFormLAvanc& janela, const QString& sql) {
+        preparaConsulta(janela.QueryLoc, comLimite(comColunaDeMarca(sql), limitar));
+        janela.QueryLoc.open();
+    };
+    passos.Ds = Ds;
+    passos.colunas = Colunas::AposAMarca;
+    passos.escreve = [&](Query& lista) {
+        ControlsDisabled parada(lista);
+        lista.setFiltered(false);
+        lista.setFilter(QStringLiteral(" check = 'X' "));
+        lista.setFiltered(true);
+        const auto semFiltro = qScopeGuard([&lista] { lista.setFiltered(false); });
+        escreveMarcados(lista, Codigo, EditDes);
+        return true;
+    };
+    passos.terminaALookup = false;
+    passos.Proximo = Proximo;
+    return busca(FormLAvanc, Codigo, EditDes, std::move(TextoSqlL), passos);
 }
 
 void OnKeyPressDoDBEditLook(QObject* Sender, QChar& Key, Query* DataSet, BitBtn* bb)
@@ -186,13 +138,13 @@ void OnKeyPressDoDBEditLook(QObject* Sender, QChar& Key, Query* DataSet, BitBtn*
     if (Key != u' ')
         return;
     Key = QChar();
-    if (const auto* dados = dynamic_cast<const DBEdit*>(Sender)) {
-        if (bb && !dados->isReadOnly() && DataSet && DataSet->state() == Query::State::Edit)
-            bb->performClick();
-    } else if (const auto* edit = dynamic_cast<const QLineEdit*>(Sender)) {
-        if (bb && !edit->isReadOnly())
-            bb->performClick();
-    }
+    const CaixaDeCodigo caixa(Sender);
+    if (!bb || !caixa.linha() || caixa.linha()->isReadOnly())
+        return;
+    // A data-aware box opens the list only while its row is being edited.
+    if (caixa.dados() && !(DataSet && DataSet->state() == Query::State::Edit))
+        return;
+    bb->performClick();
 }
 
 void OnChangeLookUp(QObject* Sender, const TCaixasDeDescricao& EditDes)
@@ -207,7 +159,7 @@ void OnChangeLookUp(QObject* Sender, const TCaixasDeDescricao& EditDes)
             if (descricao)
                 descricao->clear();
     };
-    if (const auto* dados = dynamic_cast<const DBEdit*>(Sender)) {
+    if (const DBEdit* dados = CaixaDeCodigo(Sender).comDados()) {
         const Field* campoDoCodigo = dados->field();
         const QString guardado =
             campoDoCodigo && !campoDoCodigo->dataSet().isEmpty() ? campoDoCodigo->asString() : QString();
@@ -223,7 +175,7 @@ void OnEnterLookUp(QObject* Sender, const TCaixasDeDescricao& EditDes)
     OnExitDoDBEdit(Sender);
     if (!NaoPassouOnEnter)
         return;
-    const auto* edit = dynamic_cast<const QLineEdit*>(Sender);
+    const QLineEdit* edit = CaixaDeCodigo(Sender).linha();
     if (!edit)
         throw Exception(QStringLiteral("A caixa de código da busca não é uma caixa de texto."));
     ConteudoDBEditAntLook = ValorSemZerosAEsq(edit->text());

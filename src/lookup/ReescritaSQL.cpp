@@ -51,15 +51,6 @@ QString MaiusculasCompletas(const QString& texto)
     return texto.toUpper();
 }
 
-QString MaiusculasAscii(const QString& texto)
-{
-    QString resultado = texto;
-    for (QChar& c : resultado)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - u'a' + u'A');
-    return resultado;
-}
-
 QString TrataOrdem(const QString& TextoAux, TVarianteReescrita variante, bool decrescente)
 {
     const QString cauda = caudaDaOrdem(TextoAux);
@@ -145,22 +136,10 @@ QString ReescreveSQL(const QString& textoSQL, const QString& Texto, TVarianteRee
 
 int TipoCampoDoTipo(FieldType tipo, int atual)
 {
-    switch (tipo) {
-        case FieldType::ftString:
-        case FieldType::ftFixedChar:
-        case FieldType::ftWideString:
-        case FieldType::ftMemo:
-        case FieldType::ftFmtMemo:
-        case FieldType::ftBlob:
+    switch (fieldCategory(tipo)) {
+        case FieldCategory::Text:
             return 1;
-        case FieldType::ftSmallint:
-        case FieldType::ftInteger:
-        case FieldType::ftWord:
-        case FieldType::ftFloat:
-        case FieldType::ftCurrency:
-        case FieldType::ftBytes:
-        case FieldType::ftAutoInc:
-        case FieldType::ftLargeint:
+        case FieldCategory::Number:
             return 0;
         default:
             return atual;

@@ -27,8 +27,6 @@ enum class TVarianteReescrita {
 
 // Every letter upper-cased by the full case mapping, accented letters included.
 QString MaiusculasCompletas(const QString& texto);
-// Only the letters a to z upper-cased.
-QString MaiusculasAscii(const QString& texto);
 
 // The direction suffix, "" or " DESC ", for the upper-cased statement. `decrescente` is the window's
 // Decrescente for a column change and "this is the remembered column" for a title click.

@@ -1,10 +1,10 @@
 #include "TCriadorLookup.h"
 
 #include "BitBtn.h"
+#include "CaixaDeCodigo.h"
 #include "ConversionError.h"
 #include "Conversions.h"
 #include "DBEdit.h"
-#include "DBGrid.h"
 #include "Edit.h"
 #include "Eventos.h"
 #include "EventosNumero.h"
@@ -39,6 +39,15 @@ bool naoEncontradoNoValor(const QString& valor)
     return marcadores.contains(valor);
 }
 
+// The judgement of both exit lookups on a by-code result made text: a row is judged by its first
+// value.
+bool naoEncontrado(const Value& v)
+{
+    if (v.isArray())
+        return v.elements().empty() || naoEncontradoNaLinha(v.elements().front().toString());
+    return naoEncontradoNoValor(v.toString());
+}
+
 // The two kinds of code box and the events a binding takes on them.
 struct EventosDaCaixa {
     QWidget* widget;
@@ -48,9 +57,10 @@ struct EventosDaCaixa {
 
 EventosDaCaixa eventosDaCaixa(QObject* caixa)
 {
-    if (auto* dados = dynamic_cast<DBEdit*>(caixa))
+    const CaixaDeCodigo tipo(caixa);
+    if (DBEdit* dados = tipo.comDados())
         return {dados, dados, &dados->OnChange};
-    if (auto* edit = dynamic_cast<Edit*>(caixa))
+    if (Edit* edit = tipo.simples())
         return {edit, edit, &edit->OnChange};
     throw Exception(QStringLiteral("Conversão de tipo inválida: a caixa de código da busca não é uma caixa de texto."));
 }
@@ -80,7 +90,7 @@ std::int32_t codigoInteiro(const QString& texto)
 // The user left the code box towards its search button.
 bool saiuParaOBotao(QObject* Codigo, BitBtn* bbLook)
 {
-    auto* widget = dynamic_cast<QWidget*>(Codigo);
+    auto* widget = qobject_cast<QWidget*>(Codigo);
     return widget && bbLook && widget->window()->focusWidget() == bbLook;
 }
 
@@ -92,7 +102,7 @@ TCriadorLookup::TCriadorLookup(QObject* p_EditCodigo, const TCaixasDeDescricao& 
     fEditCodigo = p_EditCodigo;
     setEditDes(p_EditDes);
     fbotaoBusca = p_botaoBusca;
-    if (auto* dados = dynamic_cast<DBEdit*>(p_EditCodigo))
+    if (DBEdit* dados = CaixaDeCodigo(p_EditCodigo).comDados())
         fDataSet = dados->dataSet();
     fSQL = std::move(p_SQL);
     carregaEventosEditCodigo();
@@ -222,7 +232,7 @@ void TCriadorLookup::fOnExitEditCod(QObject* Sender)
         if (!TextoDaCaixaDeCodigo(Sender).isEmpty())
             fOnClickBotao(Sender);
     } catch (...) {
-        if (auto* caixa = dynamic_cast<QLineEdit*>(Sender))
+        if (QLineEdit* caixa = CaixaDeCodigo(Sender).linha())
             caixa->clear();
         throw;
     }
@@ -250,7 +260,7 @@ bool TCriadorLookup::selecionar(QObject* Sender)
 {
     if (!fSQL)
         throw Exception(QStringLiteral("A busca não tem quem lhe forneça as instruções SQL."));
-    if (dynamic_cast<BitBtn*>(Sender)) {
+    if (qobject_cast<BitBtn*>(Sender)) {
         const QString listaSql = fSQL(fEditCodigo, 2);
         if (fPermiteMultiSelecao)
             return OnClickDoBotaoLookAvancado(nullptr, {fEditCodigo}, EditDes, listaSql, true, true, false);
@@ -281,6 +291,11 @@ bool TCriadorLookup::selecionar(QObject* Sender)
 
 void TCriadorLookup::preencheDescricoes(const Value& valores, const TCaixasDeDescricao& Descricao)
 {
+    if (!valores.isArray()) {
+        if (!Descricao.empty() && Descricao.front())
+            Descricao.front()->setText(valores.toString());
+        return;
+    }
     const std::vector<Value>& elementos = valores.elements();
     for (std::size_t i = 0; i < Descricao.size(); ++i) {
         if (i >= elementos.size())
@@ -314,17 +329,12 @@ bool TCriadorLookup::OnExitAntLook2(DataSource* Ds, QObject* Codigo, const TCaix
         return false;
     const Value v = ConverterValoresString(EncontraValor(TextoSql, Value(codigoInteiro(texto))));
     const bool proximo = saiuParaOBotao(Codigo, bbLook);
-    if (v.isArray()) {
-        if (v.elements().empty() || naoEncontradoNaLinha(v.elements().front().toString()))
-            return OnClickDoBotaoLook(Ds, {Codigo}, Descricao, TextoSqlL, proximo, DispEsqDir, limitar);
-        preencheDescricoes(v, Descricao);
-    } else {
-        if (naoEncontradoNoValor(v.toString()))
-            return OnClickDoBotaoLook2(Ds, {Codigo}, Descricao, TextoSqlL, proximo, DispEsqDir, limitar,
-                                       fDestaque.get());
-        if (!Descricao.empty() && Descricao.front())
-            Descricao.front()->setText(v.toString());
-    }
+    // Only a one-column result searches with the highlight.
+    if (naoEncontrado(v))
+        return v.isArray() ? OnClickDoBotaoLook(Ds, {Codigo}, Descricao, TextoSqlL, proximo, DispEsqDir, limitar)
+                           : OnClickDoBotaoLook2(Ds, {Codigo}, Descricao, TextoSqlL, proximo, DispEsqDir, limitar,
+                                                 fDestaque.get());
+    preencheDescricoes(v, Descricao);
     NaoPassouOnEnter = true;
     return true;
 }
@@ -344,18 +354,12 @@ bool TCriadorLookup::OnExitAntLookAvancado(DataSource* Ds, QObject* Codigo, cons
             OnClickDoBotaoLookAvancado(Ds, {Codigo}, Descricao, TextoSqlL, proximo, DispEsqDir, limitar);
         return true;
     }
-    if (auto* caixa = dynamic_cast<QLineEdit*>(Codigo))
+    if (QLineEdit* caixa = CaixaDeCodigo(Codigo).linha())
         caixa->setText(digitos);
     const Value v = ConverterValoresString(EncontraValor(TextoSql, Value(TextoDaCaixaDeCodigo(Codigo))));
-    const bool naoEncontrado = v.isArray()
-                                   ? v.elements().empty() || naoEncontradoNaLinha(v.elements().front().toString())
-                                   : naoEncontradoNoValor(v.toString());
-    if (naoEncontrado)
+    if (naoEncontrado(v))
         return OnClickDoBotaoLook(Ds, {Codigo}, Descricao, TextoSqlL, proximo, DispEsqDir, limitar);
-    if (v.isArray())
-        preencheDescricoes(v, Descricao);
-    else if (!Descricao.empty() && Descricao.front())
-        Descricao.front()->setText(v.toString());
+    preencheDescricoes(v, Descricao);
     NaoPassouOnEnter = true;
     return true;
 }
@@ -366,15 +370,13 @@ bool TCriadorLookup::OnClickDoBotaoLookFiltrado(const TCaixasDeCodigo& Codigo, c
     const QString valor_parametro = Codigo.empty() ? QString() : TextoDaCaixaDeCodigo(Codigo.front());
     if (valor_parametro.isEmpty() || BotaoAtivo)
         return false;
-    JanelaDaBusca<TFormL> janela(FormL);
-    TextoSqlL = semPontoEVirgulaFinal(std::move(TextoSqlL));
 
     // The first expression of the select list, without its alias: the column the typed text filters.
-    auto retornaPrimeiroCampo = [&TextoSqlL]() -> QString {
-        const qsizetype p = TextoSqlL.indexOf(QStringLiteral("select"));
+    auto retornaPrimeiroCampo = [](const QString& sql) -> QString {
+        const qsizetype p = sql.indexOf(QStringLiteral("select"));
         if (p < 0)
             return QString();
-        QString s = TextoSqlL.mid(p + 6).trimmed();
+        QString s = sql.mid(p + 6).trimmed();
         const qsizetype virgula = s.indexOf(u',');
         if (virgula < 0)
             return QString();
@@ -384,49 +386,33 @@ bool TCriadorLookup::OnClickDoBotaoLookFiltrado(const TCaixasDeCodigo& Codigo, c
         return s;
     };
 
-    Query& lista = *janela->DsLoc.dataSet();
-    lista.close();
-    lista.sql().clear();
-    lista.sql().add(comLimite(TextoSqlL, true));
-    janela->TrocaTextoDaSQL(retornaPrimeiroCampo());
-    lista.param(0).setText(valor_parametro);
-    sql_OpenQuery(janela->QueryLoc);
-    if (lista.isEmpty()) {
+    PassosDaBusca<TFormL> passos;
+    // Filtered by the typed text; when nothing matches, every row.
+    passos.abre = [&](TFormL& janela, const QString& sql) {
+        Query& lista = janela.QueryLoc;
         lista.close();
-        lista.param(0).setText(QStringLiteral("%"));
-        lista.open();
-    }
-    if (lista.isEmpty()) {
-        listaVazia(Codigo, p_EditDes);
-        return false;
-    }
-    // The grid's default columns: every field, titled by its label, at its default width.
-    for (int i = 0; i < lista.fieldCount(); ++i)
-        janela->DBGridB->addColumn(lista.field(i).fieldName(), lista.field(i).displayLabel());
-    if (lista.recordCount() > 1) {
-        janela->buscaNovamenteOnShow = false;
-        janela->showModal();
-    }
-    if (!lista.active()) {
-        focaPrimeiroCodigo(Codigo);
-        return false;
-    }
-    confereQuantidade(Codigo.size(), QStringLiteral("caixas de código"));
-    confereQuantidade(p_EditDes.size(), QStringLiteral("caixas de descrição"));
-    const int n = static_cast<int>(Codigo.size());
-    if (!Codigo.empty() && Codigo.front())
-        for (int i = 0; i < n; ++i) {
-            QObject* caixa = Codigo[static_cast<std::size_t>(i)];
-            // A data-aware code box is written only while its row is being edited.
-            auto* dados = dynamic_cast<DBEdit*>(caixa);
-            if (dados && !(dados->dataSet() && dados->dataSet()->state() == Query::State::Edit))
-                continue;
-            escreveCodigo(caixa, campo(lista, i).value());
+        lista.sql().clear();
+        lista.sql().add(comLimite(sql, true));
+        janela.TrocaTextoDaSQL(retornaPrimeiroCampo(sql));
+        lista.param(0).setText(valor_parametro);
+        sql_OpenQuery(lista);
+        if (lista.isEmpty()) {
+            lista.close();
+            lista.param(0).setText(QStringLiteral("%"));
+            lista.open();
         }
-    if (!p_EditDes.empty() && p_EditDes.front())
-        for (int i = 0; i < static_cast<int>(p_EditDes.size()); ++i)
-            if (QLineEdit* descricao = p_EditDes[static_cast<std::size_t>(i)])
-                descricao->setText(textoDoCampo(lista, n + i));
-    NaoPassouOnEnter = true;
-    return true;
+    };
+    passos.colunas = Colunas::Padrao;
+    // A single row is taken without showing the window.
+    passos.mostra = [](TFormL& janela) {
+        if (janela.QueryLoc.recordCount() <= 1)
+            return;
+        janela.buscaNovamenteOnShow = false;
+        janela.showModal();
+    };
+    passos.escreve = [&](Query& lista) {
+        escreveEscolha(lista, Codigo, p_EditDes, true, EscritaDoCodigo::SoEmEdicao);
+        return true;
+    };
+    return busca(FormL, Codigo, p_EditDes, std::move(TextoSqlL), passos);
 }

@@ -1,11 +1,12 @@
 #include "TFormBusca.h"
 
 #include "Colors.h"
+#include "ConexaoDoPrograma.h"
 #include "EventosKey.h"
+#include "EventosString.h"
 #include "Field.h"
 #include "Fonts.h"
 #include "ReescritaSQL.h"
-#include "UnDM.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -30,22 +31,7 @@ QFont fonteDoProjeto()
 
 bool campoDeTexto(FieldType tipo)
 {
-    return TipoCampoDoTipo(tipo, 0) == 1;
-}
-
-bool campoNumericoAlinhadoADireita(FieldType tipo)
-{
-    switch (tipo) {
-        case FieldType::ftSmallint:
-        case FieldType::ftInteger:
-        case FieldType::ftWord:
-        case FieldType::ftFloat:
-        case FieldType::ftCurrency:
-        case FieldType::ftLargeint:
-            return true;
-        default:
-            return false;
-    }
+    return fieldCategory(tipo) == FieldCategory::Text;
 }
 
 // A number in the general format: no grouping, as many decimals as it has.
@@ -65,10 +51,10 @@ QString formatoGeral(const Value& valor)
 }  // namespace
 
 TFormBusca::TFormBusca(const QString& caption, QSize clientSize, int larguraDoTextoDigitado, QWidget* parent)
-    : Form(parent), QueryLoc(QStringLiteral("QueryLoc"), DM ? &DM->FDConnection1 : nullptr)
+    : Form(parent), QueryLoc(QStringLiteral("QueryLoc"), ConexaoDoPrograma::atual())
 {
-    createControls(caption, clientSize, larguraDoTextoDigitado);
-    layOutControls(clientSize);
+    criaControles(caption, clientSize, larguraDoTextoDigitado);
+    dispoeControles(clientSize);
     DBGridB->OnKeyPress = [this](QObject* Sender, QChar& Key) { DBGridBKeyPress(Sender, Key); };
     DBGridB->OnColEnter = [this](QObject* Sender) { DBGridBColEnter(Sender); };
     DBGridB->OnDrawColumnCell = [this](DBGrid* Sender, GridCanvas& Canvas, const QRect& Rect, int DataCol,
@@ -80,7 +66,7 @@ TFormBusca::TFormBusca(const QString& caption, QSize clientSize, int larguraDoTe
     Timer1->start();
 }
 
-void TFormBusca::createControls(const QString& caption, QSize clientSize, int larguraDoTextoDigitado)
+void TFormBusca::criaControles(const QString& caption, QSize clientSize, int larguraDoTextoDigitado)
 {
     setCaption(caption);
     setClientSize(clientSize.width(), clientSize.height());
@@ -119,7 +105,7 @@ void TFormBusca::createControls(const QString& caption, QSize clientSize, int la
     Timer1->setInterval(300);
 }
 
-void TFormBusca::layOutControls(QSize clientSize)
+void TFormBusca::dispoeControles(QSize clientSize)
 {
     aligned().addAligned(Panel1, Align::Client);
     Panel2->resize(clientSize.width(), 24);
@@ -187,7 +173,7 @@ void TFormBusca::atualizaTextoDigitado(QChar& Key)
         Key = QChar();
         return;
     } else {
-        digitado += Key >= u'a' && Key <= u'z' ? QChar(Key.unicode() - u'a' + u'A') : Key;
+        digitado += MaiusculaAscii(Key);
     }
     StatusBar1->setPanelText(1, digitado);
 }
@@ -289,7 +275,7 @@ void TFormBusca::DBGridBDrawColumnCell(DBGrid*, GridCanvas& Canvas, const QRect&
     Canvas.fontColor = corDeDestaque;
     Canvas.fillRect(Rect);
     const int topo = Rect.top();
-    if (campoNumericoAlinhadoADireita(campoDaColuna->dataType())) {
+    if (isPlainNumberType(campoDaColuna->dataType())) {
         const QString texto = formatoGeral(campoDaColuna->valueAt(Canvas.row()));
         const int largura = QFontMetrics(font()).horizontalAdvance(texto);
         Canvas.textOut(Rect.left() + Rect.width() - largura - 2, topo, texto);

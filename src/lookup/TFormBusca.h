@@ -16,6 +16,8 @@
 // rewrites of the statement, row highlighting and the flashing timer. The windows differ in where
 // they remember the sort column, their field kind, how a choice is made and the keys they accept.
 class TFormBusca : public Form {
+    Q_OBJECT
+
 public:
     Panel* Panel1;
     DBGrid* DBGridB;
@@ -69,8 +71,8 @@ protected:
     static bool teclaDeTexto(QChar Key);
 
 private:
-    void createControls(const QString& caption, QSize clientSize, int larguraDoTextoDigitado);
-    void layOutControls(QSize clientSize);
+    void criaControles(const QString& caption, QSize clientSize, int larguraDoTextoDigitado);
+    void dispoeControles(QSize clientSize);
     void atualizaTextoDigitado(QChar& Key);
     void buscaTextoDigitado();
     QString padraoDeBusca(const GridColumn& coluna) const;

@@ -7,6 +7,8 @@
 // by typing in a column, re-sorts by clicking a title, and chooses a row with Enter or a double
 // click; Escape or the close box cancel. Afterwards QueryLoc is open on the chosen row, or closed.
 class TFormL : public TFormBusca {
+    Q_OBJECT
+
 public:
     explicit TFormL(QWidget* parent = nullptr);
 

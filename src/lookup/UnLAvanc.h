@@ -8,6 +8,8 @@
 // reads the rows again unticked. Afterwards QueryLoc is open with the ticked rows ("check" = "X"),
 // or closed when the search was cancelled.
 class TFormLAvanc : public TFormBusca {
+    Q_OBJECT
+
 public:
     explicit TFormLAvanc(QWidget* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "QStringPrinter.h"
 #include "ConnectionLostError.h"
+#include "ConexaoDoPrograma.h"
 #include "ConversionError.h"
 #include "DBGrid.h"
 #include "DataSource.h"
@@ -23,12 +24,12 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        ConexaoDoPrograma = &connection;
+        ConexaoDoPrograma::registra(&connection);
         db().exec(
             QStringLiteral("INSERT INTO par (parcod, pardes, parsit) VALUES (7, 'MERCADO SETE', 'A'), "
                            "(8, 'OITO', 'I')"));
     }
-    void TearDown() override { ConexaoDoPrograma = nullptr; }
+    void TearDown() override { ConexaoDoPrograma::retira(&connection); }
 };
 
 TEST_F(EncontraValorTest, NoRowGivesTheEmptyValueOfEachColumnsKind)

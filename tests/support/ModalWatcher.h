@@ -12,6 +12,8 @@
 // Answers the modal windows that code under test opens, and keeps what each one showed. Without
 // an answer a modal window would wait for a user who never comes.
 class ModalWatcher : public QObject {
+    Q_OBJECT
+
 public:
     struct Seen {
         QString caption;

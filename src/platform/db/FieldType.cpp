@@ -1,47 +1,77 @@
 #include "FieldType.h"
 
+#include <array>
+
+namespace {
+
+// Everything the program tells about a field type, one row a type in the enumeration's order: a new
+// type is one row here.
+struct FieldKind {
+    const char* name;
+    FieldFamily family;
+    FieldCategory category;
+    bool plainNumber;
+};
+
+using enum FieldFamily;
+constexpr FieldCategory kText = FieldCategory::Text;
+constexpr FieldCategory kNumber = FieldCategory::Number;
+constexpr FieldCategory kOther = FieldCategory::Other;
+
+constexpr std::array kKinds{
+    FieldKind{"Unknown", Other, kOther, false},
+    FieldKind{"String", Text, kText, false},
+    FieldKind{"Smallint", Integer, kNumber, true},
+    FieldKind{"Integer", Integer, kNumber, true},
+    FieldKind{"Word", Integer, kNumber, true},
+    FieldKind{"Boolean", Boolean, FieldCategory::Boolean, false},
+    FieldKind{"Float", Float, kNumber, true},
+    FieldKind{"Currency", Currency, kNumber, true},
+    FieldKind{"BCD", Float, kOther, false},
+    FieldKind{"Date", Date, FieldCategory::Date, false},
+    FieldKind{"Time", Time, FieldCategory::Time, false},
+    FieldKind{"DateTime", DateTime, FieldCategory::DateTime, false},
+    FieldKind{"Bytes", Other, kNumber, false},
+    FieldKind{"VarBytes", Other, kOther, false},
+    FieldKind{"AutoInc", Integer, kNumber, false},
+    FieldKind{"Blob", Text, kText, false},
+    FieldKind{"Memo", Text, kText, false},
+    FieldKind{"Graphic", Other, kOther, false},
+    FieldKind{"FmtMemo", Text, kText, false},
+    FieldKind{"ParadoxOle", Other, kOther, false},
+    FieldKind{"DBaseOle", Other, kOther, false},
+    FieldKind{"TypedBinary", Other, kOther, false},
+    FieldKind{"Cursor", Other, kOther, false},
+    FieldKind{"FixedChar", Text, kText, false},
+    FieldKind{"WideString", Text, kText, false},
+    FieldKind{"Largeint", LargeInt, kNumber, true},
+    FieldKind{"TimeStamp", DateTime, kOther, false},
+    FieldKind{"FMTBcd", Float, kOther, false},
+    FieldKind{"FixedWideChar", Text, kOther, false},
+    FieldKind{"WideMemo", Text, kOther, false},
+    FieldKind{"LongWord", LargeInt, kOther, false},
+    FieldKind{"Shortint", Integer, kOther, false},
+    FieldKind{"Byte", Integer, kOther, false},
+    FieldKind{"Extended", Float, kOther, false},
+    FieldKind{"Single", Float, kOther, false},
+};
+static_assert(kKinds.size() == static_cast<std::size_t>(FieldType::ftSingle) + 1);
+
+const FieldKind& kindOf(FieldType type)
+{
+    return kKinds[static_cast<std::size_t>(type)];
+}
+
+}  // namespace
+
 FieldFamily fieldFamily(FieldType type)
 {
-    switch (type) {
-        case FieldType::ftString:
-        case FieldType::ftMemo:
-        case FieldType::ftFmtMemo:
-        case FieldType::ftFixedChar:
-        case FieldType::ftWideString:
-        case FieldType::ftFixedWideChar:
-        case FieldType::ftWideMemo:
-        case FieldType::ftBlob:
-            return FieldFamily::Text;
-        case FieldType::ftSmallint:
-        case FieldType::ftInteger:
-        case FieldType::ftWord:
-        case FieldType::ftAutoInc:
-        case FieldType::ftShortint:
-        case FieldType::ftByte:
-            return FieldFamily::Integer;
-        case FieldType::ftLargeint:
-        case FieldType::ftLongWord:
-            return FieldFamily::LargeInt;
-        case FieldType::ftFloat:
-        case FieldType::ftBCD:
-        case FieldType::ftFMTBcd:
-        case FieldType::ftExtended:
-        case FieldType::ftSingle:
-            return FieldFamily::Float;
-        case FieldType::ftCurrency:
-            return FieldFamily::Currency;
-        case FieldType::ftBoolean:
-            return FieldFamily::Boolean;
-        case FieldType::ftDate:
-            return FieldFamily::Date;
-        case FieldType::ftTime:
-            return FieldFamily::Time;
-        case FieldType::ftDateTime:
-        case FieldType::ftTimeStamp:
-            return FieldFamily::DateTime;
-        default:
-            return FieldFamily::Other;
-    }
+    return kindOf(type).family;
+}
+
+FieldCategory fieldCategory(FieldType type)
+{
+    return kindOf(type).category;
 }
 
 bool isTextType(FieldType type)
@@ -62,17 +92,14 @@ bool isNumericType(FieldType type)
     }
 }
 
+bool isPlainNumberType(FieldType type)
+{
+    return kindOf(type).plainNumber;
+}
+
 QString fieldTypeName(FieldType type)
 {
-    static const char* const names[] = {
-        "Unknown",       "String",   "Smallint",  "Integer",    "Word",     "Boolean",    "Float",
-        "Currency",      "BCD",      "Date",      "Time",       "DateTime", "Bytes",      "VarBytes",
-        "AutoInc",       "Blob",     "Memo",      "Graphic",    "FmtMemo",  "ParadoxOle", "DBaseOle",
-        "TypedBinary",   "Cursor",   "FixedChar", "WideString", "Largeint", "TimeStamp",  "FMTBcd",
-        "FixedWideChar", "WideMemo", "LongWord",  "Shortint",   "Byte",     "Extended",   "Single",
-    };
-    static_assert(sizeof(names) / sizeof(names[0]) == static_cast<int>(FieldType::ftSingle) + 1);
-    return QString::fromLatin1(names[static_cast<int>(type)]);
+    return QString::fromLatin1(kindOf(type).name);
 }
 
 int defaultDisplayWidth(FieldType type, int size)

@@ -11,6 +11,8 @@ enum class Align { Top, Bottom, Left, Right, Client };
 // of that side, in the order added (the first bottom child is the lowest); a client child fills what
 // is left. Hidden children take no room. Children not added keep the position they were given.
 class AlignLayout : public QLayout {
+    Q_OBJECT
+
 public:
     explicit AlignLayout(QWidget* parent);
     ~AlignLayout() override;

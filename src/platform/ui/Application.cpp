@@ -23,13 +23,6 @@ QStringList& arguments()
     return args;
 }
 
-QString messageOf(const std::exception& error)
-{
-    if (const auto* own = dynamic_cast<const Exception*>(&error))
-        return own->message();
-    return QString::fromUtf8(error.what());
-}
-
 }  // namespace
 
 QString Application::title()
@@ -72,11 +65,14 @@ QString Application::errorBoxText(const QString& message)
     return message;
 }
 
+QString Application::withLineFeeds(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
 void Application::showErrorMessage(const QString& message)
 {
-    // Messages break lines the way the host's platform does (CR, CR LF); the box wants LF.
-    QString text = errorBoxText(message);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    const QString text = withLineFeeds(errorBoxText(message));
     const ActiveWindowRestorer activation;
     QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
@@ -85,7 +81,7 @@ void Application::showErrorMessage(const QString& message)
 
 void Application::showException(const std::exception& error)
 {
-    showErrorMessage(messageOf(error));
+    showErrorMessage(Exception::messageOf(error));
 }
 
 void Application::report(const std::exception* error) noexcept

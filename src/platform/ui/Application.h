@@ -29,6 +29,8 @@ public:
     // The message as the error box words it: a full stop is added unless the text already ends in
     // "." or in a character that sorts before it.
     static QString errorBoxText(const QString& message);
+    // Line breaks of every convention (CR LF, CR) as the LF Qt's text boxes break lines at.
+    static QString withLineFeeds(QString text);
 
     // Runs an event handler. Errors never cross the toolkit's event loop: whatever the handler throws
     // is shown in the error box here. Returns false when the handler failed.

@@ -7,6 +7,8 @@
 // A push button with a picture and a caption. An "&" in the caption makes the next letter its
 // accelerator (Alt+letter presses it).
 class BitBtn : public Control<QToolButton> {
+    Q_OBJECT
+
 public:
     enum class GlyphLayout { Left, Top };
 

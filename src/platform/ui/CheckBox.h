@@ -5,6 +5,8 @@
 #include <QCheckBox>
 
 class CheckBox : public Control<QCheckBox> {
+    Q_OBJECT
+
 public:
     explicit CheckBox(QWidget* parent = nullptr);
 

@@ -6,6 +6,8 @@
 
 // A combo box whose text the user may also type. OnChange follows every change of that text.
 class ComboBox : public Control<QComboBox> {
+    Q_OBJECT
+
 public:
     explicit ComboBox(QWidget* parent = nullptr);
 

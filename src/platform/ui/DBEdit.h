@@ -12,6 +12,8 @@ class Query;
 // An edit box bound to one field of a dataset's current row: it shows the field's text and, once the
 // user has typed, writes it back into the row (the dataset goes into edit mode) when the box is left.
 class DBEdit : public Control<QLineEdit> {
+    Q_OBJECT
+
 public:
     explicit DBEdit(QWidget* parent = nullptr);
 

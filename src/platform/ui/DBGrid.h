@@ -25,6 +25,7 @@ using TDBGridClickEvent = std::function<void(GridColumn& Column)>;
 // The dataset's current row and the grid's current row follow each other. The grid draws every data
 // cell itself and then calls OnDrawColumnCell, which may paint over it.
 class DBGrid : public Control<QTableView> {
+    Q_OBJECT
 public:
     explicit DBGrid(QWidget* parent = nullptr);
 

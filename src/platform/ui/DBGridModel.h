@@ -15,6 +15,7 @@ class Query;
 // one column per grid column. Reading never throws: a value the dataset cannot hold (a date of
 // 'infinity', a NaN) shows as the server writes it, and what cannot be read at all shows as nothing.
 class DBGridModel : public QAbstractTableModel {
+    Q_OBJECT
 public:
     explicit DBGridModel(QObject* parent = nullptr);
 

@@ -8,6 +8,8 @@
 // A date picker that holds a whole date-time: it shows and edits the date, and keeps the time of day
 // it was given when the user picks another date. Values are naive date-times (no time zone).
 class DateTimePicker : public Control<QDateEdit> {
+    Q_OBJECT
+
 public:
     explicit DateTimePicker(QWidget* parent = nullptr);
 

@@ -6,6 +6,8 @@
 
 // A one-line edit box. OnChange follows every change of its text, typed or set by the program.
 class Edit : public Control<QLineEdit> {
+    Q_OBJECT
+
 public:
     explicit Edit(QWidget* parent = nullptr);
 

@@ -15,6 +15,8 @@ enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 // its controls before that control does. Shown modally it runs its own loop until a modal result is
 // set or it is closed (closing counts as Cancel).
 class Form : public QWidget {
+    Q_OBJECT
+
 public:
     explicit Form(QWidget* parent = nullptr);
     ~Form() override;

@@ -6,6 +6,8 @@
 
 // A framed group of controls with an optional caption, and room for docked children.
 class GroupBox : public QGroupBox {
+    Q_OBJECT
+
 public:
     explicit GroupBox(QWidget* parent = nullptr);
 

@@ -3,6 +3,8 @@
 #include <QLabel>
 
 class Label : public QLabel {
+    Q_OBJECT
+
 public:
     explicit Label(QWidget* parent = nullptr) : QLabel(parent) {}
 

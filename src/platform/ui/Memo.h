@@ -6,6 +6,8 @@
 
 // A multi-line text box. Enter is its own (a new line), never a move to the next control.
 class Memo : public Control<QPlainTextEdit> {
+    Q_OBJECT
+
 public:
     explicit Memo(QWidget* parent = nullptr);
 

@@ -6,6 +6,8 @@
 
 // A plain container with an optional caption painted in its middle, and room for docked children.
 class Panel : public QFrame {
+    Q_OBJECT
+
 public:
     explicit Panel(QWidget* parent = nullptr);
 

@@ -7,6 +7,7 @@
 // loop, it paints at once at most every kPaintInterval milliseconds: the toolkit's bar would flush
 // the whole window for every step.
 class ProgressBar : public QProgressBar {
+    Q_OBJECT
 public:
     explicit ProgressBar(QWidget* parent = nullptr);
 

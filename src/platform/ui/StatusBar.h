@@ -10,6 +10,8 @@ enum class PanelBevel { Lowered, None, Raised };
 
 // A status bar split into panels of fixed widths, left to right.
 class StatusBar : public QFrame {
+    Q_OBJECT
+
 public:
     explicit StatusBar(QWidget* parent = nullptr);
 
