@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class TCriadorLookup;
 
@@ -101,12 +103,16 @@ private:
     void gravarPedido(std::int32_t& numero);
     // The status bar's first panel: how many invoices are ticked and what they are worth.
     void mostrarMarcadas();
+    const std::vector<std::optional<double>>& valoresDaLista();
     void avisarReconexao();
 
     static constexpr int kDuracaoDoAviso = 5000;
     QDeadlineTimer fAvisoDeConexao;  // expired: no notice on show
     // The list on screen; its client is 0 while nothing was listed.
     SelecaoDaLista fSelecaoDaLista;
+    // The listed invoices' totals, read once per list for the status bar's sum at every tick; empty
+    // for a total the program cannot read.
+    std::vector<std::optional<double>> fValoresDaLista;
     // Ties EditCli, bbCli and EditCliDes to the client search for as long as the window lives.
     std::unique_ptr<TCriadorLookup> fLookupCliente;
 };

@@ -100,6 +100,7 @@ void TFormPrincipal::abrirLista(const SelecaoDaLista& selecao)
     if (selecao.cliente > 0)
         nf.param(marcador).setInteger(selecao.cliente);
     fSelecaoDaLista = {};
+    fValoresDaLista.clear();
     nf.open();
     fSelecaoDaLista = selecao;
     // A fresh list has nothing ticked; a notice about the connection is left to run its time.
@@ -118,6 +119,26 @@ std::exception_ptr TFormPrincipal::relerLista() noexcept
     return nullptr;
 }
 
+const std::vector<std::optional<double>>& TFormPrincipal::valoresDaLista()
+{
+    const Query& nf = DM->FDQueryNF;
+    if (static_cast<int>(fValoresDaLista.size()) == nf.recordCount() && !nf.filtered())
+        return fValoresDaLista;
+    fValoresDaLista.clear();
+    fValoresDaLista.reserve(static_cast<std::size_t>(nf.recordCount()));
+    const Field& nfvl = nf.fieldByName(QStringLiteral("nfvl"));
+    for (int row = 0; row < nf.recordCount(); ++row) {
+        const Value valor = nfvl.valueAt(row);
+        // A total the program cannot read is refused by the run itself; here it only leaves the sum
+        // unknown.
+        if (valor.isUnrepresentable())
+            fValoresDaLista.emplace_back(std::nullopt);
+        else
+            fValoresDaLista.emplace_back(valor.isNull() ? 0.0 : valor.toDouble());
+    }
+    return fValoresDaLista;
+}
+
 void TFormPrincipal::mostrarMarcadas()
 {
     const Query& nf = DM->FDQueryNF;
@@ -125,18 +146,19 @@ void TFormPrincipal::mostrarMarcadas()
     double valor = 0;
     bool valorConhecido = true;
     if (nf.active()) {
-        const Field& nfvl = nf.fieldByName(QStringLiteral("nfvl"));
+        const Field& ativo = nf.fieldByName(kCampoAtivo);
+        const std::vector<std::optional<double>>* valores = nullptr;  // read at the first tick
         for (int row = 0; row < nf.recordCount(); ++row) {
-            if (!marcadaNaLinha(nf, row))
+            const Value marca = ativo.valueAt(row);
+            if (marca.isNull() || marca.toInt() != 1)
                 continue;
             ++marcadas;
-            const Value valorDaNota = nfvl.valueAt(row);
-            // A total the program cannot read is refused by the run itself; here it only leaves the
-            // sum unknown.
-            if (valorDaNota.isUnrepresentable())
+            if (!valores)
+                valores = &valoresDaLista();
+            if (const std::optional<double> daNota = (*valores)[static_cast<std::size_t>(row)])
+                valor += *daNota;
+            else
                 valorConhecido = false;
-            else if (!valorDaNota.isNull())
-                valor += valorDaNota.toDouble();
         }
     }
     QString texto = QStringLiteral("Nenhuma nota marcada");
