@@ -12,7 +12,6 @@
 #include "Panel.h"
 #include "ProgressBar.h"
 #include "StatusBar.h"
-#include "UnMens.h"
 
 #include <QDate>
 #include <QDeadlineTimer>

@@ -7,6 +7,7 @@
 #include "Transaction.h"
 #include "UnDM.h"
 #include "UnExcecaoDataSet.h"
+#include "UnMens.h"
 
 #include <exception>
 #include <optional>

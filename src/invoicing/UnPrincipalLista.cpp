@@ -6,6 +6,7 @@
 #include "InputQuery.h"
 #include "UnDM.h"
 #include "UnExcecaoEdit.h"
+#include "UnMens.h"
 #include "UnValidacoesEditUtil.h"
 
 #include <QRegularExpression>

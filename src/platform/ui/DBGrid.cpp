@@ -15,6 +15,8 @@ namespace {
 
 // Hands every cell to the grid, which draws it the way the program's grids draw.
 class CellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
 public:
     explicit CellDelegate(DBGrid& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
 
@@ -59,6 +61,7 @@ DBGrid::DBGrid(QWidget* parent) : Control<QTableView>(parent)
     connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyDefaultWidths();
         followDataSet();
+        checkColumnFields();
     });
 }
 
@@ -213,11 +216,40 @@ void DBGrid::drawCell(QPainter& painter, const QRect& rect, int row, int col, Gr
 
 void DBGrid::reportDrawingError(const std::exception& error)
 {
+    reportLater(QString::fromUtf8(error.what()));
+}
+
+// Called while the dataset is being opened or painted, which is no place for a modal box.
+void DBGrid::reportLater(const QString& message)
+{
     if (m_drawErrorPending)
         return;
     m_drawErrorPending = true;
-    QTimer::singleShot(0, this, [this, message = QString::fromUtf8(error.what())] {
+    QTimer::singleShot(0, this, [this, message] {
         Application::guard([&] { Application::showErrorMessage(message); });
         m_drawErrorPending = false;
     });
 }
+
+// A column bound to a field the open dataset does not have is a mistake in the program: it is said
+// once per opening instead of showing as a blank column.
+void DBGrid::checkColumnFields()
+{
+    const Query* query = dataSet();
+    if (!query || !query->active()) {
+        m_missingFieldReported = false;
+        return;
+    }
+    if (m_missingFieldReported)
+        return;
+    for (int i = 0; i < columnCount(); ++i) {
+        if (column(i).fieldIn(query))
+            continue;
+        m_missingFieldReported = true;
+        const QString prefix = objectName().isEmpty() ? QString() : objectName() + QStringLiteral(": ");
+        reportLater(prefix + QStringLiteral("Field '%1' not found").arg(column(i).fieldName()));
+        return;
+    }
+}
+
+#include "DBGrid.moc"

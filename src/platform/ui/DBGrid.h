@@ -68,10 +68,13 @@ private:
     void followDataSet();
     void takeFocusFor(Field* wanted, bool* handled);
     void applyDefaultWidths();
+    void checkColumnFields();
     void reportDrawingError(const std::exception& error);
+    void reportLater(const QString& message);
 
     DBGridModel m_model;
     int m_selectedColumn = 0;
     bool m_following = false;
     bool m_drawErrorPending = false;
+    bool m_missingFieldReported = false;  // for the dataset's current opening
 };

@@ -2,6 +2,7 @@
 #include "DBGrid.h"
 #include "DataSource.h"
 #include "DatabaseTest.h"
+#include "ModalWatcher.h"
 #include "Query.h"
 
 #include <QApplication>
@@ -147,6 +148,22 @@ TEST_F(DBGridTest, AValueTheDatasetCannotHoldShowsAsTheServerWritesIt)
     EXPECT_EQ((QStringList{shown(0, 3), shown(1, 3), shown(2, 3)}),
               (QStringList{QStringLiteral("NaN"), QStringLiteral("-Infinity"), QStringLiteral("2,5")}));
     EXPECT_EQ(grid.model()->index(0, 3).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+}
+
+// A column whose field the dataset lacks would otherwise stay blank without a word: the mistake is
+// said once for the opening, and the other columns still show.
+TEST_F(DBGridTest, AColumnWhoseFieldTheDatasetLacksIsSaidOutLoudOncePerOpening)
+{
+    ModalWatcher watcher;
+    grid.setObjectName(QStringLiteral("DBGrid1"));
+    grid.addColumn(QStringLiteral("parsitx"), QStringLiteral("Situação"));
+    query.open();
+    query.setFiltered(true);  // the grid is rebuilt, but it is the same opening
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.texts().empty(); }));
+    QTest::qWait(50);
+
+    EXPECT_EQ(watcher.texts(), std::vector<QString>{QStringLiteral("DBGrid1: Field 'parsitx' not found.")});
+    EXPECT_EQ(shown(0, 1), QStringLiteral("ANA"));
 }
 
 }  // namespace
