@@ -11,6 +11,7 @@
 
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <optional>
 
@@ -107,6 +108,12 @@ void TFormPrincipal::abrirLista(const SelecaoDaLista& selecao)
     // A fresh list has nothing ticked; a notice about the connection is left to run its time.
     if (fAvisoDeConexao.hasExpired())
         mostrarMarcadas();
+    // The totals the status bar sums are read once the list is on the screen, while the clerk looks
+    // at it, rather than under the first tick.
+    QTimer::singleShot(0, this, [this] {
+        if (DM && DM->FDQueryNF.active())
+            Application::guard([this] { valoresDaLista(); });
+    });
 }
 
 std::exception_ptr TFormPrincipal::relerLista() noexcept

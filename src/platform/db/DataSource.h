@@ -17,8 +17,10 @@ public:
     void setDataSet(Query* dataSet);
 
 Q_SIGNALS:
-    // Rows or fields changed as a whole: opened, closed, filtered, or controls enabled again.
-    void dataSetChanged();
+    // Rows or fields changed as a whole: opened, closed, filtered, or controls enabled again. With
+    // valuesOnly, the same rows are there as before and only their values may have changed (controls
+    // enabled again after rows were edited), so a view needs repainting, not rebuilding.
+    void dataSetChanged(bool valuesOnly = false);
     // One row's values changed.
     void recordChanged(int row);
     // The current row moved.

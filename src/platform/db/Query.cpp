@@ -535,13 +535,15 @@ void Query::disableControls()
 
 void Query::enableControls()
 {
-    if (m_disabledControls == 0)
+    if (m_disabledControls == 0 || --m_disabledControls > 0)
         return;
-    if (--m_disabledControls == 0 && m_missedNotification) {
-        m_missedNotification = false;
-        notifyDataSetChanged();
-        notifyScrolled();
-    }
+    const bool reset = std::exchange(m_missedDataSetChange, false);
+    const bool rows = std::exchange(m_missedRowChange, false);
+    if (!reset && !rows)
+        return;
+    // Rows only edited, not added or taken away, need no rebuilding of the views, only repainting.
+    notifyDataSetChanged(!reset);
+    notifyScrolled();
 }
 
 void Query::attach(DataSource* source)
@@ -570,23 +572,24 @@ void broadcast(const std::vector<DataSource*>& sources, bool disabled, bool& mis
 
 }  // namespace
 
-void Query::notifyDataSetChanged()
+void Query::notifyDataSetChanged(bool valuesOnly)
 {
-    broadcast(m_sources, controlsDisabled(), m_missedNotification, [](DataSource* s) { Q_EMIT s->dataSetChanged(); });
+    broadcast(m_sources, controlsDisabled(), m_missedDataSetChange,
+              [valuesOnly](DataSource* s) { Q_EMIT s->dataSetChanged(valuesOnly); });
 }
 
 void Query::notifyRecordChanged(int row)
 {
-    broadcast(m_sources, controlsDisabled(), m_missedNotification,
+    broadcast(m_sources, controlsDisabled(), m_missedRowChange,
               [row](DataSource* s) { Q_EMIT s->recordChanged(row); });
 }
 
 void Query::notifyScrolled()
 {
-    broadcast(m_sources, controlsDisabled(), m_missedNotification, [](DataSource* s) { Q_EMIT s->scrolled(); });
+    broadcast(m_sources, controlsDisabled(), m_missedRowChange, [](DataSource* s) { Q_EMIT s->scrolled(); });
 }
 
 void Query::notifyStateChanged()
 {
-    broadcast(m_sources, controlsDisabled(), m_missedNotification, [](DataSource* s) { Q_EMIT s->stateChanged(); });
+    broadcast(m_sources, controlsDisabled(), m_missedRowChange, [](DataSource* s) { Q_EMIT s->stateChanged(); });
 }

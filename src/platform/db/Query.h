@@ -121,7 +121,7 @@ private:
 
     void attach(DataSource* source);
     void detach(DataSource* source);
-    void notifyDataSetChanged();
+    void notifyDataSetChanged(bool valuesOnly = false);
     void notifyRecordChanged(int row);
     void notifyScrolled();
     void notifyStateChanged();
@@ -159,7 +159,9 @@ private:
     bool m_filtered = false;
 
     int m_disabledControls = 0;
-    bool m_missedNotification = false;
+    // What bound views were not told while their controls were disabled.
+    bool m_missedDataSetChange = false;
+    bool m_missedRowChange = false;
     std::vector<DataSource*> m_sources;
 };
 

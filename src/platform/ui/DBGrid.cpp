@@ -203,15 +203,16 @@ void DBGrid::drawCell(QPainter& painter, const QRect& rect, int row, int col, Gr
             canvas.fontColor = shown.fontColor();
     }
     canvas.font.setBold(shown.fontBold());
-    defaultDrawColumnCell(canvas, rect, shown);
-    if (!OnDrawColumnCell)
-        return;
+    // A handler that paints the whole cell over hides the default drawing: it is then never drawn.
+    canvas.holdBack(rect, [&] { defaultDrawColumnCell(canvas, rect, shown); });
     // Painting is no place for a modal box: a failure is reported once painting is over.
     try {
-        OnDrawColumnCell(this, canvas, rect, col, shown, state);
+        if (OnDrawColumnCell)
+            OnDrawColumnCell(this, canvas, rect, col, shown, state);
     } catch (const std::exception& error) {
         reportDrawingError(error);
     }
+    canvas.flush();
 }
 
 void DBGrid::reportDrawingError(const std::exception& error)

@@ -13,7 +13,7 @@ void DBGridModel::setDataSource(DataSource* source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     if (source) {
-        connect(source, &DataSource::dataSetChanged, this, &DBGridModel::reset);
+        connect(source, &DataSource::dataSetChanged, this, &DBGridModel::dataSetChanged);
         connect(source, &DataSource::recordChanged, this, &DBGridModel::rowChanged);
         connect(source, &QObject::destroyed, this, &DBGridModel::reset);
     }
@@ -92,6 +92,16 @@ QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int r
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
+}
+
+void DBGridModel::dataSetChanged(bool valuesOnly)
+{
+    const int rows = rowCount();
+    if (!valuesOnly || rows == 0 || columnCountInGrid() == 0) {
+        reset();
+        return;
+    }
+    Q_EMIT dataChanged(index(0, 0), index(rows - 1, columnCountInGrid() - 1));
 }
 
 void DBGridModel::reset()

@@ -35,6 +35,8 @@ public:
 
 private:
     void reset();
+    // Rebuilds the view, or only repaints it when the dataset kept its rows.
+    void dataSetChanged(bool valuesOnly);
     void rowChanged(int row);
 
     QPointer<DataSource> m_source;

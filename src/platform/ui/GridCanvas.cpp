@@ -15,24 +15,55 @@ GridCanvas::GridCanvas(QPainter& painter, const QWidget& grid, int row)
 {
 }
 
+QPainter& GridCanvas::painter()
+{
+    flush();
+    return m_painter;
+}
+
+void GridCanvas::holdBack(const QRect& rect, std::function<void()> drawing)
+{
+    flush();
+    m_heldBack = HeldBack{rect, std::move(drawing), brushColor, fontColor, font};
+}
+
+void GridCanvas::flush()
+{
+    if (!m_heldBack)
+        return;
+    HeldBack held = std::move(*m_heldBack);
+    m_heldBack.reset();
+    std::swap(brushColor, held.brushColor);
+    std::swap(fontColor, held.fontColor);
+    std::swap(font, held.font);
+    held.drawing();
+    std::swap(brushColor, held.brushColor);
+    std::swap(fontColor, held.fontColor);
+    std::swap(font, held.font);
+}
+
 void GridCanvas::fillRect(const QRect& rect)
 {
+    if (m_heldBack && rect.contains(m_heldBack->rect) && brushColor.alpha() == 255)
+        m_heldBack.reset();
+    flush();
     m_painter.fillRect(rect, brushColor);
 }
 
 void GridCanvas::drawText(const QRect& rect, const QString& text, Qt::Alignment alignment)
 {
+    flush();
     m_painter.save();
     m_painter.setFont(font);
     m_painter.setPen(fontColor);
     const QRect inner = rect.adjusted(2, 0, -2, 0);
-    m_painter.drawText(inner, static_cast<int>(alignment | Qt::TextSingleLine),
-                       m_painter.fontMetrics().elidedText(text, Qt::ElideNone, inner.width()));
+    m_painter.drawText(inner, static_cast<int>(alignment | Qt::TextSingleLine), text);
     m_painter.restore();
 }
 
 void GridCanvas::textOut(int x, int y, const QString& text)
 {
+    flush();
     m_painter.save();
     m_painter.setFont(font);
     m_painter.setPen(fontColor);
@@ -43,6 +74,7 @@ void GridCanvas::textOut(int x, int y, const QString& text)
 
 void GridCanvas::drawCheckBox(const QRect& rect, bool checked)
 {
+    flush();
     QStyleOptionButton option;
     option.initFrom(&m_grid);
     option.rect = rect;

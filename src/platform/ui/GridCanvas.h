@@ -4,6 +4,9 @@
 #include <QFont>
 #include <QRect>
 
+#include <functional>
+#include <optional>
+
 class QPainter;
 class QStyle;
 class QWidget;
@@ -27,10 +30,27 @@ public:
     // The platform's standard check box, ticked or not, fitted into `rect`.
     void drawCheckBox(const QRect& rect, bool checked);
 
-    QPainter& painter() { return m_painter; }
+    // Direct painting: whatever was held back is drawn first.
+    QPainter& painter();
+
+    // Holds a drawing of `rect` back until something is drawn over only part of it: a fill of the
+    // whole of it with an opaque brush hides it completely, so it is never drawn. The drawing runs
+    // with the colours and font the canvas had when it was held back.
+    void holdBack(const QRect& rect, std::function<void()> drawing);
+    // Draws what is still held back.
+    void flush();
 
 private:
+    struct HeldBack {
+        QRect rect;
+        std::function<void()> drawing;
+        QColor brushColor;
+        QColor fontColor;
+        QFont font;
+    };
+
     QPainter& m_painter;
+    std::optional<HeldBack> m_heldBack;
     const QWidget& m_grid;
     int m_row;
 };

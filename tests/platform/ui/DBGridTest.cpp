@@ -150,6 +150,24 @@ TEST_F(DBGridTest, AValueTheDatasetCannotHoldShowsAsTheServerWritesIt)
     EXPECT_EQ(grid.model()->index(0, 3).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
 }
 
+// A handler that paints only part of a cell paints over the default drawing, which comes first and in
+// the colours the grid chose, whatever the handler set afterwards.
+TEST_F(DBGridTest, OwnerDrawingOverPartOfACellKeepsTheDefaultCellUnderIt)
+{
+    query.open();
+    const QColor red(200, 0, 0);
+    grid.OnDrawColumnCell = [&](DBGrid*, GridCanvas& canvas, const QRect& rect, int, GridColumn&, GridDrawStates) {
+        if (canvas.row() != 1)
+            return;
+        canvas.brushColor = red;
+        canvas.fillRect(QRect(rect.topLeft(), QSize(4, 4)));
+    };
+    const QImage image = grid.viewport()->grab().toImage();
+    const QRect cell = grid.visualRect(grid.model()->index(1, 1));
+    EXPECT_EQ(image.pixelColor(cell.topLeft() + QPoint(1, 1)), red);
+    EXPECT_EQ(image.pixelColor(cell.bottomLeft() + QPoint(1, -1)), grid.palette().color(QPalette::Base));
+}
+
 // A column whose field the dataset lacks would otherwise stay blank without a word: the mistake is
 // said once for the opening, and the other columns still show.
 TEST_F(DBGridTest, AColumnWhoseFieldTheDatasetLacksIsSaidOutLoudOncePerOpening)
