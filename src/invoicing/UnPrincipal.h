@@ -106,6 +106,7 @@ private:
     void avisarReconexao();
 
     static constexpr int kDuracaoDoAviso = 5000;
+    static constexpr int kLeituraDosValores = 200;  // ms after a list opens
     QDeadlineTimer fAvisoDeConexao;  // expired: no notice on show
     // The list on screen; its client is 0 while nothing was listed.
     SelecaoDaLista fSelecaoDaLista;

@@ -108,9 +108,9 @@ void TFormPrincipal::abrirLista(const SelecaoDaLista& selecao)
     // A fresh list has nothing ticked; a notice about the connection is left to run its time.
     if (fAvisoDeConexao.hasExpired())
         mostrarMarcadas();
-    // The totals the status bar sums are read once the list is on the screen, while the clerk looks
-    // at it, rather than under the first tick.
-    QTimer::singleShot(0, this, [this] {
+    // The totals the status bar sums are read a moment after the list is on the screen, while the
+    // clerk looks at it, instead of under the first tick; a tick that comes sooner reads them itself.
+    QTimer::singleShot(kLeituraDosValores, this, [this] {
         if (DM && DM->FDQueryNF.active())
             Application::guard([this] { valoresDaLista(); });
     });
