@@ -205,6 +205,11 @@ void TFormPrincipal::ligaEventos()
         DBGrid1DrawColumnCell(Sender, Canvas, Rect, DataCol, Column, State);
     };
     DBGrid1->OnTitleClick = [this](GridColumn& Column) { DBGrid1TitleClick(Column); };
+    fLeituraDosValores.setSingleShot(true);
+    connect(&fLeituraDosValores, &QTimer::timeout, this, [this] {
+        if (DM && DM->FDQueryNF.active())
+            Application::guard([this] { valoresDaLista(); });
+    });
     if (DM)
         DM->FDConnection1.setReconnectedHandler([this] { avisarReconexao(); });
 }

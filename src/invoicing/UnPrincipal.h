@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QDeadlineTimer>
+#include <QTimer>
 #include <QString>
 
 #include <cstdint>
@@ -113,6 +114,7 @@ private:
     // The listed invoices' totals, read once per list for the status bar's sum at every tick; empty
     // for a total the program cannot read.
     std::vector<std::optional<double>> fValoresDaLista;
+    QTimer fLeituraDosValores;  // single shot, started again by every list
     // Ties EditCli, bbCli and EditCliDes to the client search for as long as the window lives.
     std::unique_ptr<TCriadorLookup> fLookupCliente;
 };

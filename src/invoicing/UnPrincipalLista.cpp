@@ -11,7 +11,6 @@
 
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QTimer>
 
 #include <optional>
 
@@ -110,10 +109,7 @@ void TFormPrincipal::abrirLista(const SelecaoDaLista& selecao)
         mostrarMarcadas();
     // The totals the status bar sums are read a moment after the list is on the screen, while the
     // clerk looks at it, instead of under the first tick; a tick that comes sooner reads them itself.
-    QTimer::singleShot(kLeituraDosValores, this, [this] {
-        if (DM && DM->FDQueryNF.active())
-            Application::guard([this] { valoresDaLista(); });
-    });
+    fLeituraDosValores.start(kLeituraDosValores);
 }
 
 std::exception_ptr TFormPrincipal::relerLista() noexcept
