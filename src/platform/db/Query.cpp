@@ -73,7 +73,13 @@ Field& Query::addField(const QString& name, FieldType type, int size)
         fail(QStringLiteral("Duplicate field name '%1'").arg(name));
     m_persistentFields = true;
     m_fields.push_back(std::make_unique<Field>(*this, name, type, size, fieldCount()));
-    indexFields();
+    if (m_indexedFields.size() + 1 == m_fields.size()) {
+        // A data module declares its fields one by one: each joins the index, which is not rebuilt.
+        m_fieldsByName.emplace(name, m_fields.back().get());
+        m_indexedFields.push_back(m_fields.back().get());
+    } else {
+        indexFields();
+    }
     return *m_fields.back();
 }
 
