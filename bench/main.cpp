@@ -4,7 +4,7 @@
 #include "BenchDatabase.h"
 #include "GerarFloor.h"
 #include "Measure.h"
-#include "ModalAnswerer.h"
+#include "ModalWatcher.h"
 
 #include "Application.h"
 #include "Eventos.h"
@@ -119,12 +119,24 @@ double untilPainted(QWidget* widget, Action&& action)
     });
 }
 
-ModalAnswerer* answerer = nullptr;
+// Closes the modal windows the program opens (nobody is there to answer them) and keeps their texts.
+ModalWatcher* answerer = nullptr;
+constexpr int kModalLook = 20;  // ms between looks, outside a timed click
+std::size_t messagesTaken = 0;
+
+// The texts of the modal windows opened since the last call.
+std::vector<QString> newMessages()
+{
+    const std::vector<QString> all = answerer->texts();
+    std::vector<QString> fresh(all.begin() + static_cast<std::ptrdiff_t>(messagesTaken), all.end());
+    messagesTaken = all.size();
+    return fresh;
+}
 
 // No window may have opened but those a run expects.
 void expectMessages(const std::vector<QString>& expected, const char* where)
 {
-    const std::vector<QString> seen = answerer->take();
+    const std::vector<QString> seen = newMessages();
     if (seen == expected)
         return;
     QString text = QStringLiteral("%1: unexpected windows:").arg(QString::fromLatin1(where));
@@ -237,9 +249,9 @@ Sample programGerar(Program& program, Bench::Database& db, const Bench::GerarCas
     expectMessages({}, "tick all before Gerar");
     if (program.tickedRows() != c.invoices)
         throw std::runtime_error("the first title did not tick every invoice");
-    answerer->watchClosely();
+    answerer->lookEvery(0);
     const double ms = untilPainted(program.grid(), [&] { program.form->bb_gerar->click(); });
-    answerer->relax();
+    answerer->lookEvery(kModalLook);
     expectMessages({QStringLiteral("Documento gravado com sucesso!")}, "Gerar");
     const std::vector<int> orders = db.orders();
     if (orders.size() != 1)
@@ -402,8 +414,9 @@ int run(const Options& options)
     const double fillMs = Measure::milliseconds([&] { db.fill(); });
     progress(QStringLiteral("data ready in %1 s").arg(fillMs / 1000, 0, 'f', 1));
 
-    ModalAnswerer modalAnswerer;
-    answerer = &modalAnswerer;
+    ModalWatcher modalWatcher;
+    modalWatcher.lookEvery(kModalLook);
+    answerer = &modalWatcher;
     if (options.wants(QStringLiteral("gerar")))
         checkStatementTexts(db);
 

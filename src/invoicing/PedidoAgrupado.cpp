@@ -21,14 +21,14 @@ std::int32_t inteiro(const Query& q, const char* campo)
 }
 
 // Quantities are whole numbers in an order: rounded, an exact half to the even neighbour.
-std::int32_t quantidade(const Query& q, const char* campo)
-{
-    return Conversions::roundToInt(flutuante(q, campo));
-}
-
 std::int32_t quantidade(const Field& campo)
 {
     return Conversions::roundToInt(campo.asFloat());
+}
+
+std::int32_t quantidade(const Query& q, const char* campo)
+{
+    return quantidade(q.fieldByName(QString::fromLatin1(campo)));
 }
 
 // Added in extended precision, then kept as a double, as the order's amounts always were.

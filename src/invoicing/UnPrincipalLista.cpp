@@ -35,10 +35,15 @@ std::optional<std::int32_t> codigoDoCliente(const QString& texto)
     return ok ? std::optional(codigo) : std::nullopt;
 }
 
+bool marcadaNaLinha(const Field& ativo, int row)
+{
+    const Value marca = ativo.valueAt(row);
+    return !marca.isNull() && marca.toInt() == 1;
+}
+
 bool marcadaNaLinha(const Query& nf, int row)
 {
-    const Value ativo = nf.fieldByName(kCampoAtivo).valueAt(row);
-    return !ativo.isNull() && ativo.toInt() == 1;
+    return marcadaNaLinha(nf.fieldByName(kCampoAtivo), row);
 }
 
 }  // namespace
@@ -153,8 +158,7 @@ void TFormPrincipal::mostrarMarcadas()
         const Field& ativo = nf.fieldByName(kCampoAtivo);
         const std::vector<std::optional<double>>* valores = nullptr;  // read at the first tick
         for (int row = 0; row < nf.recordCount(); ++row) {
-            const Value marca = ativo.valueAt(row);
-            if (marca.isNull() || marca.toInt() != 1)
+            if (!marcadaNaLinha(ativo, row))
                 continue;
             ++marcadas;
             if (!valores)
@@ -261,8 +265,9 @@ bool TFormPrincipal::haNotaMarcada() const
     const Query& nf = DM->FDQueryNF;
     if (!nf.active())
         return false;
+    const Field& ativo = nf.fieldByName(kCampoAtivo);
     for (int row = 0; row < nf.recordCount(); ++row)
-        if (marcadaNaLinha(nf, row))
+        if (marcadaNaLinha(ativo, row))
             return true;
     return false;
 }

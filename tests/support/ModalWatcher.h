@@ -28,6 +28,9 @@ public:
     explicit ModalWatcher(Answer answer = {});
 
     const std::vector<Seen>& seen() const { return m_seen; }
+    // How often it looks for a new modal window; 0 looks on every pass of the event loop, for a
+    // timed run whose wait for the answer must cost nothing.
+    void lookEvery(int milliseconds) { m_timer.start(milliseconds); }
     // The texts of the message boxes seen so far.
     std::vector<QString> texts() const;
 

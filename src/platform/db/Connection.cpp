@@ -278,7 +278,7 @@ PgResult Connection::send(const QByteArray& sql, const std::vector<const Param*>
     // the old plan. Outside a transaction the statement is simply sent afresh.
     if (name && status == PGRES_FATAL_ERROR && PQstatus(conn) == CONNECTION_OK &&
         qstrcmp(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE), "0A000") == 0) {
-        forgetPrepared(sql);
+        m_reused.remove(sql);
         if (!m_transactionOpen) {
             result = PgResult(
                 PQexecParams(conn, sql.constData(), count, types.data(), values.data(), nullptr, nullptr, 0));
@@ -321,11 +321,6 @@ const QByteArray* Connection::preparedName(PGconn* conn, const QByteArray& sql, 
     ++m_preparedCount;
     found->name = name;
     return &found->name;
-}
-
-void Connection::forgetPrepared(const QByteArray& sql)
-{
-    m_reused.remove(sql);
 }
 
 void Connection::startTransaction()

@@ -81,7 +81,6 @@ private:
 
     PgResult send(const QByteArray& sql, const std::vector<const Param*>& params, bool reuse);
     const QByteArray* preparedName(PGconn* conn, const QByteArray& sql, const std::vector<Oid>& types);
-    void forgetPrepared(const QByteArray& sql);
     PGconn* requireConnection();
     bool linkBroken();
     bool reopen(QString& whyNot) noexcept;
