@@ -4,8 +4,12 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <string>
 
 namespace Conversions {
 
@@ -116,6 +120,34 @@ std::int32_t checkedInt(std::int64_t value)
 std::int32_t roundToInt(double value)
 {
     return checkedInt(roundToInt64(value));
+}
+
+double asKeptInNumeric(double value, int scale)
+{
+    constexpr int kDigits = 15;  // the server turns a double into a numeric through 15 significant digits
+    if (!std::isfinite(value) || scale < 0 || scale > kDigits)
+        return value;
+    char text[32];  // "d.dddddddddddddde+ddd"
+    const auto [end, error] =
+        std::to_chars(std::begin(text), std::end(text), std::fabs(value), std::chars_format::scientific, kDigits - 1);
+    const char* e = std::find(text, end, 'e');
+    int exponent = 0;
+    if (error != std::errc() || e == end || std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent).ec != std::errc())
+        return value;
+    std::string digits(1, text[0]);
+    digits.append(text + 2, static_cast<std::size_t>(e - (text + 2)));
+    // The digits down to the scale's last decimal, as a whole number of its units.
+    const int last = exponent + scale;
+    if (last >= 17)
+        return value;  // more than any numeric column of this program holds: the server refuses it
+    std::int64_t units = 0;
+    for (int k = 0; k <= last; ++k)
+        units = units * 10 + (k < kDigits ? digits[static_cast<std::size_t>(k)] - '0' : 0);
+    const int next = last + 1;
+    if (next >= 0 && next < kDigits && digits[static_cast<std::size_t>(next)] >= '5')
+        ++units;  // a half goes away from zero
+    const double kept = static_cast<double>(units) / std::pow(10.0, scale);
+    return std::signbit(value) ? -kept : kept;
 }
 
 // Fifteen significant digits, as a double reliably holds, and never an exponent.

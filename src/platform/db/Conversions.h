@@ -27,6 +27,12 @@ std::int32_t roundToInt(double value);
 std::int64_t roundToInt64(double value);
 std::int32_t checkedInt(std::int64_t value);
 
+// The double a numeric column of `scale` decimals gives back for a double parameter written to it:
+// the server takes the double's 15 significant digits, rounds them to the scale with a half away
+// from zero, and the program reads the number it keeps. A value larger than any column of the
+// program holds comes back unchanged (the server refuses it).
+double asKeptInNumeric(double value, int scale);
+
 // NaN and the infinities read as the server writes them: NaN, Infinity, -Infinity.
 QString floatToStr(double value);
 QString dateToStr(const QDate& date);
