@@ -49,6 +49,8 @@ const char* fileName(Picture picture)
             return "search";
         case Picture::NewOrder:
             return "order";
+        case Picture::Preview:
+            return "preview";
         case Picture::Program:
             return "program";
     }

@@ -17,6 +17,7 @@ enum class Picture {
     Cross,        // a red cross (glyph)
     Search,       // a magnifying glass over a list
     NewOrder,     // a sheet with a green plus (glyph)
+    Preview,      // a sheet with a blue eye (glyph)
     Program,      // the program's own icon
 };
 
