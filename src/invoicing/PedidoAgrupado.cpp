@@ -20,80 +20,12 @@ std::int32_t inteiro(const Query& q, const char* campo)
     return q.fieldByName(QString::fromLatin1(campo)).asInteger();
 }
 
-// Quantities are whole numbers in an order: rounded, an exact half to the even neighbour.
-std::int32_t quantidade(const Field& campo)
-{
-    return Conversions::roundToInt(campo.asFloat());
-}
-
-std::int32_t quantidade(const Query& q, const char* campo)
-{
-    return quantidade(q.fieldByName(QString::fromLatin1(campo)));
-}
-
-// Added in extended precision, then kept as a double, as the order's amounts always were.
-double somar(double a, double b)
-{
-    return static_cast<double>(static_cast<long double>(a) + static_cast<long double>(b));
-}
-
 QDateTime agora()
 {
     return Conversions::naiveDateTime(QDateTime::currentDateTime());
 }
 
 }  // namespace
-
-ValoresDaLinha ValoresDaLinha::somada(const ValoresDaLinha& item) const
-{
-    return {Conversions::checkedInt(std::int64_t{item.qtde} + qtde),
-            somar(item.vlTotal, vlTotal),
-            somar(item.vlTab, vlTab),
-            somar(item.custoCompra, custoCompra),
-            somar(item.custoReal, custoReal),
-            somar(item.vlFrete, vlFrete),
-            somar(item.vlSt, vlSt),
-            somar(item.vlIpi, vlIpi)};
-}
-
-CamposDoItem::CamposDoItem(const Query& nfi)
-    : cadusuparcod(nfi.fieldByName(QStringLiteral("nficadusuparcod"))),
-      cadhorario(nfi.fieldByName(QStringLiteral("nficadhorario"))),
-      altusuparcod(nfi.fieldByName(QStringLiteral("nfialtusuparcod"))),
-      althorario(nfi.fieldByName(QStringLiteral("nfialthorario"))),
-      empresa(nfi.fieldByName(QStringLiteral("nfinfempparcod"))),
-      produto(nfi.fieldByName(QStringLiteral("nfiprocod"))),
-      uvecod(nfi.fieldByName(QStringLiteral("nfiuvecod"))),
-      uvedes(nfi.fieldByName(QStringLiteral("nfiuvedes"))),
-      uveun(nfi.fieldByName(QStringLiteral("nfiuveun"))),
-      uvemult(nfi.fieldByName(QStringLiteral("nfiuvemult"))),
-      qtde(nfi.fieldByName(QStringLiteral("nfiqtde"))),
-      vltabunit(nfi.fieldByName(QStringLiteral("nfivltabunit"))),
-      vlunit(nfi.fieldByName(QStringLiteral("nfivlunit"))),
-      vl(nfi.fieldByName(QStringLiteral("nfivl"))),
-      custocompra(nfi.fieldByName(QStringLiteral("nficustocompra"))),
-      custoreal(nfi.fieldByName(QStringLiteral("nficustoreal"))),
-      vlicmsst(nfi.fieldByName(QStringLiteral("nfivlicmsst"))),
-      vlipi(nfi.fieldByName(QStringLiteral("nfivlipi"))),
-      seq(nfi.fieldByName(QStringLiteral("nfiseq"))),
-      basedebcred(nfi.fieldByName(QStringLiteral("nfibasedebcred"))),
-      vlfrete(nfi.fieldByName(QStringLiteral("nfivlfrete"))),
-      infadprod(nfi.fieldByName(QStringLiteral("nfiinfadprod"))),
-      pedcli(nfi.fieldByName(QStringLiteral("nfipedcli"))),
-      metrocubico(nfi.fieldByName(QStringLiteral("nfimetrocubico")))
-{
-}
-
-ChaveDaLinha CamposDoItem::chave() const
-{
-    return {produto.asInteger(), empresa.asInteger()};
-}
-
-ValoresDaLinha CamposDoItem::valores() const
-{
-    return {quantidade(qtde),    vl.asFloat(),      vltabunit.asFloat(), custocompra.asFloat(),
-            custoreal.asFloat(), vlfrete.asFloat(), vlicmsst.asFloat(),  vlipi.asFloat()};
-}
 
 PedidoAgrupado::PedidoAgrupado(Query& ExecutarSQL, std::int32_t numero) : fExecutarSQL(ExecutarSQL), seqpv(numero) {}
 
@@ -114,45 +46,32 @@ void PedidoAgrupado::prepararComando(std::initializer_list<const char*> lines)
         fExecutarSQL.sql().add(QString::fromUtf8(line));
 }
 
-void PedidoAgrupado::acumular(const Query& nf)
-{
-    valor_total_nf += flutuante(nf, "nfvl");
-    valor_total_frete_nf += flutuante(nf, "nfvlfrete");
-    valor_total_desc_nf += flutuante(nf, "nfvldesc");
-    valor_total_seguro_nf += flutuante(nf, "nfvlseguro");
-    valor_total_pesoliq_nf += flutuante(nf, "nfpesoliq");
-    valor_total_pesobruto_nf += flutuante(nf, "nfpesobruto");
-    notas += QString::number(inteiro(nf, "nfnum")) + QStringLiteral(", ");
-}
-
-void PedidoAgrupado::mesclarItem(const CamposDoItem& item)
+std::optional<ValoresDaLinha> PedidoAgrupado::lerLinha(const ChaveDaLinha& chave)
 {
     prepararComando(
         {"SELECT pviqtde, pvivltotal,pviqtde,pvivltab,pvicustocompra,pvicustoreal,pvivlfrete,pvivlst,"
          "pvivlipi FROM public.pvi ",
          "WHERE pviprocod = :0 AND pvipvempparcod = :1 and pvipvcod = :2"});
-    const ChaveDaLinha chave = item.chave();
     ParametrosDoComando(fExecutarSQL, QStringLiteral("ler a linha do pedido"))
         .inteiro(chave.produto)
         .inteiro(chave.empresa)
         .inteiro(seqpv)
         .abrir();
     if (fExecutarSQL.isEmpty())
-        inserirLinha(item);
-    else
-        atualizarLinha(item);
+        return std::nullopt;
+    const Query& linha = fExecutarSQL;
+    return ValoresDaLinha{quantidade(linha.fieldByName(QStringLiteral("pviqtde"))),
+                          flutuante(linha, "pvivltotal"),
+                          flutuante(linha, "pvivltab"),
+                          flutuante(linha, "pvicustocompra"),
+                          flutuante(linha, "pvicustoreal"),
+                          flutuante(linha, "pvivlfrete"),
+                          flutuante(linha, "pvivlst"),
+                          flutuante(linha, "pvivlipi")};
 }
 
-void PedidoAgrupado::atualizarLinha(const CamposDoItem& item)
+void PedidoAgrupado::somarNaLinha(const ChaveDaLinha& chave, const ValoresDaLinha& soma)
 {
-    const Query& linha = fExecutarSQL;
-    const ValoresDaLinha atual{quantidade(linha, "pviqtde"),        flutuante(linha, "pvivltotal"),
-                               flutuante(linha, "pvivltab"),        flutuante(linha, "pvicustocompra"),
-                               flutuante(linha, "pvicustoreal"),    flutuante(linha, "pvivlfrete"),
-                               flutuante(linha, "pvivlst"),         flutuante(linha, "pvivlipi")};
-    const ValoresDaLinha soma = atual.somada(item.valores());
-    const ChaveDaLinha chave = item.chave();
-
     prepararComando(
         {"UPDATE public.pvi SET pviqtde = :0, pvivltotal = :1,pvivltab = :2, pvicustocompra = :3, "
          "pvicustoreal = :4, pvivlfrete = :5, pvivlst = :6, pvivlipi = :7 ",
@@ -172,7 +91,7 @@ void PedidoAgrupado::atualizarLinha(const CamposDoItem& item)
         .executar();
 }
 
-void PedidoAgrupado::inserirLinha(const CamposDoItem& item)
+void PedidoAgrupado::criarLinha(const CamposDoItem& item)
 {
     prepararComando({"INSERT INTO public.pvi (",
                      "pvicadusuparcod, pvicadhorario, pvialtusuparcod, pvialthorario, pviacao, pvicanal, "
@@ -229,15 +148,16 @@ void PedidoAgrupado::inserirLinha(const CamposDoItem& item)
         .executar();
 }
 
-void PedidoAgrupado::buscarNomeCliente(const Query& nf)
+QString PedidoAgrupado::nomeDoCliente(const Query& nf)
 {
-    nomeCli = EncontraValor(QStringLiteral("select pardes from par join cli on cliparcod = parcod where parcod = :0"),
-                            Value(inteiro(nf, "nfparcod")))
-                  .toString();
+    return EncontraValor(QStringLiteral("select pardes from par join cli on cliparcod = parcod where parcod = :0"),
+                         Value(inteiro(nf, "nfparcod")))
+        .toString();
 }
 
 void PedidoAgrupado::gravarCabecalho(const Query& nf, std::int32_t codPlpg, std::int32_t codTc)
 {
+    const QString nomeCli = nomeDoCliente(nf);
     prepararComando({"INSERT INTO public.pv (",
                      "pvcod, pvcadusuparcod, pvcadhorario, pvaltusuparcod, pvalthorario, pvacao, pvnumped, "
                      "pvempparcod,",
@@ -273,17 +193,17 @@ void PedidoAgrupado::gravarCabecalho(const Query& nf, std::int32_t codPlpg, std:
         .inteiro(inteiro(nf, "nfparcod"))
         .inteiro(inteiro(nf, "nfopnfcod"))
         .inteiro(codPlpg)
-        .flutuante(valor_total_nf)
+        .flutuante(fSomas.valor)
         // pvvlfrete ... pvrcaauxparcod: the main representative in both, as the host system expects
-        .flutuante(valor_total_frete_nf)
-        .flutuante(valor_total_seguro_nf)
+        .flutuante(fSomas.frete)
+        .flutuante(fSomas.seguro)
         .inteiro(0)
         .inteiro(nfrcaparcod)
         .inteiro(nfrcaparcod)
         // pvobsped ... pvnomecliente
-        .texto(notas)
+        .texto(fSomas.notas)
         .texto(QString())
-        .texto(notas)
+        .texto(fSomas.notas)
         .texto(QString())
         .data(hoje)
         .nulo()
@@ -317,8 +237,8 @@ void PedidoAgrupado::gravarCabecalho(const Query& nf, std::int32_t codPlpg, std:
         .inteiro(0)
         .texto(QString())
         .texto(QString())
-        .flutuante(valor_total_pesoliq_nf)
-        .flutuante(valor_total_pesobruto_nf)
+        .flutuante(fSomas.pesoLiquido)
+        .flutuante(fSomas.pesoBruto)
         .inteiro(inteiro(nf, "nftranspcod"))
         .flutuante(0)
         // pvdtentrega ... pvrefnfcod
@@ -331,9 +251,9 @@ void PedidoAgrupado::gravarCabecalho(const Query& nf, std::int32_t codPlpg, std:
         .texto(QString())
         .inteiro(inteiro(nf, "nfrefnfcod"))
         // pvvldesc ... pvtccod
-        .flutuante(valor_total_desc_nf)
-        .flutuante(valor_total_nf)
-        .flutuante(valor_total_nf)
+        .flutuante(fSomas.desconto)
+        .flutuante(fSomas.valor)
+        .flutuante(fSomas.valor)
         .inteiro(0)
         .inteiro(codTc)
         .executar();

@@ -90,6 +90,7 @@ void TFormPrincipal::criaControles()
     Panel3 = new Panel(this);
     ProgressBar1 = new ProgressBar(this);
     Panel1 = new Panel(Panel3);
+    bb_previa = new BitBtn(Panel1);
     bb_gerar = new BitBtn(Panel1);
     Label2 = new Label(GroupBox2);
     bb_selecionar = new BitBtn(GroupBox2);
@@ -121,6 +122,9 @@ void TFormPrincipal::criaControles()
     bb_selecionar->setCursor(Qt::PointingHandCursor);
     bb_selecionar->setFont(designFont(QStringLiteral("Segoe UI"), 8));
 
+    bb_previa->setCaption(QStringLiteral("&Prévia"));
+    bb_previa->setGlyph(Pictures::icon(Picture::Preview));
+    bb_previa->setCursor(Qt::PointingHandCursor);
     bb_gerar->setCaption(QStringLiteral("&Gerar"));
     bb_gerar->setGlyph(Pictures::icon(Picture::NewOrder));
     bb_gerar->setCursor(Qt::PointingHandCursor);
@@ -151,6 +155,8 @@ void TFormPrincipal::dispoeControles()
     Panel3->aligned().addAligned(Panel1, Align::Bottom);
     bb_gerar->resize(106, 33);
     Panel1->aligned().addAligned(bb_gerar, Align::Right, AlignLayout::defaultMargins());
+    bb_previa->resize(106, 33);
+    Panel1->aligned().addAligned(bb_previa, Align::Right, AlignLayout::defaultMargins());
     bb_selecionar->resize(81, 74);
     GroupBox2->aligned().addAligned(bb_selecionar, Align::Right, AlignLayout::defaultMargins());
 
@@ -184,12 +190,12 @@ void TFormPrincipal::defineColunasDaGrade()
     DBGrid1->addColumn(QStringLiteral("nfobs"), QStringLiteral("Observação"), 500);
 }
 
-// Tab runs through the period and the client code to "Selecionar", then "Gerar", then the grid. The
-// lookup button and the client name are reached by mouse only.
+// Tab runs through the period and the client code to "Selecionar", then "Prévia" and "Gerar", then
+// the grid. The lookup button and the client name are reached by mouse only.
 void TFormPrincipal::defineOrdemDoTab()
 {
-    const QWidget* chain[] = {cbData, DTPDe,      DTPAte,        CBQQData, EditCli,
-                              bbCli,  EditCliDes, bb_selecionar, bb_gerar, DBGrid1};
+    const QWidget* chain[] = {cbData,     DTPDe,         DTPAte,    CBQQData, EditCli, bbCli,
+                              EditCliDes, bb_selecionar, bb_previa, bb_gerar, DBGrid1};
     for (std::size_t i = 0; i + 1 < std::size(chain); ++i)
         QWidget::setTabOrder(const_cast<QWidget*>(chain[i]), const_cast<QWidget*>(chain[i + 1]));
     cbData->setFocus();
@@ -198,6 +204,7 @@ void TFormPrincipal::defineOrdemDoTab()
 void TFormPrincipal::ligaEventos()
 {
     bb_selecionar->OnClick = [this](QObject* Sender) { bb_selecionarClick(Sender); };
+    bb_previa->OnClick = [this](QObject* Sender) { bb_previaClick(Sender); };
     bb_gerar->OnClick = [this](QObject* Sender) { bb_gerarClick(Sender); };
     DBGrid1->OnDblClick = [this](QObject* Sender) { DBGrid1DblClick(Sender); };
     DBGrid1->OnDrawColumnCell = [this](DBGrid* Sender, GridCanvas& Canvas, const QRect& Rect, int DataCol,

@@ -13,6 +13,8 @@
 #include "ProgressBar.h"
 #include "StatusBar.h"
 
+#include "NotasJaAgrupadas.h"
+
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QTimer>
@@ -47,6 +49,7 @@ public:
     Panel* Panel3;
     ProgressBar* ProgressBar1;
     Panel* Panel1;
+    BitBtn* bb_previa;
     BitBtn* bb_gerar;
     Label* Label2;
     BitBtn* bb_selecionar;
@@ -77,6 +80,9 @@ public:
     void Gerar();
     // The payment plan and charging configuration of the listed invoices' client.
     void acharPLGP();
+    // What "Gerar" would write for the ticked invoices, shown without writing anything.
+    void bb_previaClick(QObject* Sender);
+    void Previa();
 
 private:
     // What a list was selected with: the run reads the same list again afterwards, whatever the
@@ -97,6 +103,9 @@ private:
     void marcarTodas(GridColumn& Column);
     void buscarDocumento(GridColumn& Column);
     bool haNotaMarcada() const;
+    std::vector<NotaMarcada> notasMarcadas() const;
+    // Asks before another order is written with invoices an earlier order already names.
+    bool confirmarNotasJaAgrupadas();
     SelecaoDaLista selecaoDosControles() const;
     void abrirLista(const SelecaoDaLista& selecao);
     std::exception_ptr relerLista() noexcept;

@@ -4,10 +4,12 @@
 #include "ConnectionLostError.h"
 #include "Eventos.h"
 #include "PedidoAgrupado.h"
+#include "PreviaDoPedido.h"
 #include "Transaction.h"
 #include "UnDM.h"
 #include "UnExcecaoDataSet.h"
 #include "UnMens.h"
+#include "UnPrevia.h"
 
 #include <exception>
 #include <optional>
@@ -52,7 +54,7 @@ void abrirItens(Query& nfi, const Query& nf)
     nfi.open();
 }
 
-void mesclarItensDaNota(PedidoAgrupado& pedido, Query& nfi, const Query& nf)
+void mesclarItensDaNota(LinhasDoPedido& linhas, Query& nfi, const Query& nf)
 {
     const QString nota = descreverNota(nf);
     comContexto(QStringLiteral("Erro ao ler os itens da %1:").arg(nota), [&] { abrirItens(nfi, nf); });
@@ -60,7 +62,45 @@ void mesclarItensDaNota(PedidoAgrupado& pedido, Query& nfi, const Query& nf)
     comContexto(QStringLiteral("Erro ao ler os itens da %1:").arg(nota), [&] { item.emplace(nfi); });
     for (nfi.first(); !nfi.eof(); nfi.next())
         comContexto(QStringLiteral("Erro no item da %1, produto %2:").arg(nota, item->produto.asString()),
-                    [&] { pedido.mesclarItem(*item); });
+                    [&] { linhas.mesclar(*item); });
+}
+
+// While an order is put together the list holds only its ticked invoices, in list order, and the
+// grid waits; afterwards the whole list is back on the row it stood on.
+class SoNotasMarcadas {
+public:
+    explicit SoNotasMarcadas(Query& nf) : fNf(nf), fLinha(nf.recNo()), fGradeParada(nf)
+    {
+        nf.setFilter(QStringLiteral("ativo = 1 "));
+        nf.setFiltered(true);
+    }
+    SoNotasMarcadas(const SoNotasMarcadas&) = delete;
+    SoNotasMarcadas& operator=(const SoNotasMarcadas&) = delete;
+    ~SoNotasMarcadas()
+    {
+        try {
+            fNf.setFiltered(false);
+            if (fLinha >= 0 && fLinha < fNf.recordCount())
+                fNf.setRecNo(fLinha);
+        } catch (...) {
+            // A list that cannot be shown whole is read again by whoever shows it next.
+        }
+    }
+
+private:
+    Query& fNf;
+    int fLinha;
+    ControlsDisabled fGradeParada;
+};
+
+// The run and its preview walk the ticked invoices the same way: each adds to the header's sums,
+// and its items merge into the order's lines.
+void juntarNotas(Query& nf, SomasDasNotas& somas, LinhasDoPedido& linhas)
+{
+    for (nf.first(); !nf.eof(); nf.next()) {
+        comContexto(QStringLiteral("Erro na %1:").arg(descreverNota(nf)), [&] { somas.acumular(nf); });
+        mesclarItensDaNota(linhas, DM->FDQueryNfi, nf);
+    }
 }
 
 // The COMMIT's answer was lost with the link: the message says what the server told afterwards.
@@ -115,21 +155,48 @@ void TFormPrincipal::acharPLGP()
 void TFormPrincipal::gravarPedido(std::int32_t& numero)
 {
     Query& nf = DM->FDQueryNF;
-    const ControlsDisabled gradeParada(nf);
-    nf.setFilter(QStringLiteral("ativo = 1 "));
-    nf.setFiltered(true);
+    const SoNotasMarcadas marcadas(nf);
     Transaction transacao(DM->FDConnection1);
     PedidoAgrupado pedido(DM->ExecutarSQL, PedidoAgrupado::sortearNumero(DM->ExecutarSQL));
     numero = pedido.numero();
-    for (nf.first(); !nf.eof(); nf.next()) {
-        comContexto(QStringLiteral("Erro na %1:").arg(descreverNota(nf)), [&] { pedido.acumular(nf); });
-        mesclarItensDaNota(pedido, DM->FDQueryNfi, nf);
-    }
-    comContexto(QStringLiteral("Erro ao gravar o cabeçalho do pedido %1:").arg(numero), [&] {
-        pedido.buscarNomeCliente(nf);
-        pedido.gravarCabecalho(nf, codPlpg, codTc);
-    });
+    juntarNotas(nf, pedido.somas(), pedido);
+    comContexto(QStringLiteral("Erro ao gravar o cabeçalho do pedido %1:").arg(numero),
+                [&] { pedido.gravarCabecalho(nf, codPlpg, codTc); });
     transacao.commit();
+}
+
+bool TFormPrincipal::confirmarNotasJaAgrupadas()
+{
+    const std::vector<NotaJaAgrupada> achadas =
+        buscarNotasJaAgrupadas(DM->FDConnection1, fSelecaoDaLista.cliente, notasMarcadas());
+    return achadas.empty() || Mensagem(perguntaDeNotasJaAgrupadas(achadas), Confirmacao) == mrYes;
+}
+
+void TFormPrincipal::bb_previaClick(QObject*)
+{
+    Previa();
+}
+
+void TFormPrincipal::Previa()
+{
+    if (!haNotaMarcada()) {
+        Mensagem(QStringLiteral("Nenhuma nota selecionada."), Informacao);
+        return;
+    }
+    PreviaDoPedido previa;
+    {
+        Query& nf = DM->FDQueryNF;
+        const SoNotasMarcadas marcadas(nf);
+        juntarNotas(nf, previa.somas, previa);
+        previa.cliente = nf.fieldByName(QStringLiteral("nfparcod")).asInteger();
+        previa.nomeCliente = PedidoAgrupado::nomeDoCliente(nf);
+    }
+    previa.jaAgrupadas = buscarNotasJaAgrupadas(DM->FDConnection1, fSelecaoDaLista.cliente, notasMarcadas());
+
+    TFormPrevia janela(this);
+    janela.mostrar(previa);
+    if (janela.showModal() == mrOk)
+        Gerar();
 }
 
 void TFormPrincipal::Gerar()
@@ -155,7 +222,6 @@ void TFormPrincipal::Gerar()
         } catch (...) {
             falha = std::current_exception();
         }
-        DM->FDQueryNF.setFiltered(false);
         const std::exception_ptr falhaAoReler = relerLista();
 
         if (gravado)
@@ -186,5 +252,6 @@ void TFormPrincipal::Gerar()
         return;
     }
     acharPLGP();
-    NFparaPV();
+    if (confirmarNotasJaAgrupadas())
+        NFparaPV();
 }

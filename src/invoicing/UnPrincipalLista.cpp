@@ -271,3 +271,18 @@ bool TFormPrincipal::haNotaMarcada() const
             return true;
     return false;
 }
+
+std::vector<NotaMarcada> TFormPrincipal::notasMarcadas() const
+{
+    std::vector<NotaMarcada> notas;
+    const Query& nf = DM->FDQueryNF;
+    if (!nf.active())
+        return notas;
+    const Field& ativo = nf.fieldByName(kCampoAtivo);
+    const Field& numero = nf.fieldByName(QStringLiteral("nfnum"));
+    const Field& empresa = nf.fieldByName(QStringLiteral("nfempparcod"));
+    for (int row = 0; row < nf.recordCount(); ++row)
+        if (marcadaNaLinha(ativo, row))
+            notas.push_back({numero.valueAt(row).toInt(), empresa.valueAt(row).toInt()});
+    return notas;
+}

@@ -21,8 +21,8 @@ protected:
 TEST_F(MainWindowTest, TabSkipsTheLookupButtonAndTheClientName)
 {
     EXPECT_EQ(QApplication::focusWidget(), form->cbData);
-    const std::vector<QWidget*> expected = {form->DTPDe,         form->DTPAte,   form->CBQQData, form->EditCli,
-                                            form->bb_selecionar, form->bb_gerar, form->DBGrid1,  form->cbData};
+    const std::vector<QWidget*> expected = {form->DTPDe,     form->DTPAte,   form->CBQQData, form->EditCli, form->bb_selecionar,
+                                            form->bb_previa, form->bb_gerar, form->DBGrid1,  form->cbData};
     for (QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
@@ -32,9 +32,10 @@ TEST_F(MainWindowTest, TabSkipsTheLookupButtonAndTheClientName)
     EXPECT_EQ(QApplication::focusWidget(), form->EditCliDes);
 }
 
-TEST_F(MainWindowTest, AltSAndAltGPressTheirButtons)
+TEST_F(MainWindowTest, AltSAltPAndAltGPressTheirButtons)
 {
     QSignalSpy selecionar(form->bb_selecionar, &QAbstractButton::clicked);
+    QSignalSpy previa(form->bb_previa, &QAbstractButton::clicked);
     QSignalSpy gerar(form->bb_gerar, &QAbstractButton::clicked);
     form->EditCli->setFocus();
     // An accelerator shows the button going down and up before it clicks.
@@ -42,12 +43,17 @@ TEST_F(MainWindowTest, AltSAndAltGPressTheirButtons)
     EXPECT_TRUE(QTest::qWaitFor([&] { return selecionar.count() == 1; }, 2000));
     // The window gets the activation back when the error box closes, so its accelerators work again.
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form->EditCli, Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return previa.count() == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form->EditCli, Qt::Key_G, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return gerar.count() == 1; }, 2000));
     EXPECT_EQ(selecionar.count(), 1);
+    EXPECT_EQ(previa.count(), 1);
     EXPECT_TRUE(form->EditCli->text().isEmpty());
-    EXPECT_EQ(watcher->texts(), (std::vector<QString>{QStringLiteral("Informe o cliente."),
-                                                      QStringLiteral("Nenhuma nota selecionada.")}));
+    EXPECT_EQ(watcher->texts(),
+              (std::vector<QString>{QStringLiteral("Informe o cliente."), QStringLiteral("Nenhuma nota selecionada."),
+                                    QStringLiteral("Nenhuma nota selecionada.")}));
 }
 
 // Typed one character at a time, as a keyboard sends them (accented letters included).
@@ -123,6 +129,11 @@ TEST_F(MainWindowTest, TheWindowIsLaidOutInDockedBands)
     const QRect gerar = form->bb_gerar->geometry();
     EXPECT_EQ(gerar.width(), 106);
     EXPECT_EQ(gerar.right(), form->Panel1->contentsRect().right() - 3);
+    // "Prévia" stands just left of "Gerar", in the same band and of the same size.
+    const QRect previa = form->bb_previa->geometry();
+    EXPECT_EQ(previa.size(), gerar.size());
+    EXPECT_EQ(previa.top(), gerar.top());
+    EXPECT_EQ(previa.right(), gerar.left() - 1 - 3 - 3);
     EXPECT_EQ(form->bb_selecionar->width(), 81);
     EXPECT_EQ(form->bb_selecionar->geometry().right(), form->GroupBox2->contentsRect().right() - 3);
     EXPECT_EQ(form->EditCli->geometry().topLeft(), QPoint(9, 65));
@@ -140,6 +151,8 @@ TEST_F(MainWindowTest, TheWindowIsLaidOutInDockedBands)
     EXPECT_EQ(form->bb_selecionar->text(), QStringLiteral("&Selecionar"));
     EXPECT_EQ(form->bb_gerar->text(), QStringLiteral("&Gerar"));
     EXPECT_FALSE(form->bb_gerar->icon().isNull());
+    EXPECT_EQ(form->bb_previa->text(), QStringLiteral("&Prévia"));
+    EXPECT_FALSE(form->bb_previa->icon().isNull());
     EXPECT_FALSE(form->bb_selecionar->icon().isNull());
 }
 

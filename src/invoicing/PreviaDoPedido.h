@@ -1,0 +1,48 @@
+#pragma once
+
+#include "MesclaDeItens.h"
+#include "NotasJaAgrupadas.h"
+#include "SomasDasNotas.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+// One line of the order as the preview shows it: its key, the unit of its first item, its amounts.
+struct LinhaDaPrevia {
+    ChaveDaLinha chave;
+    QString unidade;
+    QString descricao;
+    ValoresDaLinha valores;
+};
+
+// The grouped order the ticked invoices would make, put together in memory by the run's merge rule:
+// nothing is written and no number is drawn. Amounts are kept as the order's numeric columns keep
+// them, so that the sums shown are those the run would write.
+class PreviaDoPedido : public LinhasDoPedido {
+public:
+    SomasDasNotas somas;
+    std::int32_t cliente = 0;
+    QString nomeCliente;
+    std::vector<NotaJaAgrupada> jaAgrupadas;
+
+    // In the order the run creates them.
+    const std::vector<LinhaDaPrevia>& linhas() const { return fLinhas; }
+    // A header sum as its column keeps it.
+    static double comoNoCabecalho(double soma);
+
+protected:
+    std::optional<ValoresDaLinha> lerLinha(const ChaveDaLinha& chave) override;
+    void criarLinha(const CamposDoItem& item) override;
+    void somarNaLinha(const ChaveDaLinha& chave, const ValoresDaLinha& soma) override;
+
+private:
+    struct HashDaChave {
+        std::size_t operator()(const ChaveDaLinha& chave) const noexcept;
+    };
+
+    std::vector<LinhaDaPrevia> fLinhas;
+    std::unordered_map<ChaveDaLinha, std::size_t, HashDaChave> fPosicoes;
+};

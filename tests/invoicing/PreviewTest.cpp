@@ -1,0 +1,336 @@
+#include "InvoiceListFixture.h"
+
+#include "Eventos.h"
+#include "UnMens.h"
+#include "UnPrevia.h"
+
+#include <map>
+
+namespace {
+
+// What the preview window showed.
+struct PreviaVista {
+    bool mostrada = false;
+    QString cliente;
+    QString notas;
+    QString observacao;
+    QString aviso;  // empty while hidden
+    QStringList somas;
+    std::vector<QStringList> linhas;
+};
+
+PreviaVista lerPrevia(const TFormPrevia& janela)
+{
+    PreviaVista vista;
+    vista.mostrada = true;
+    vista.cliente = janela.LabelCliente->text();
+    vista.notas = janela.LabelNotas->text();
+    vista.observacao = janela.MemoObservacao->text();
+    if (janela.LabelAviso->isVisible())
+        vista.aviso = janela.LabelAviso->text();
+    for (int col = 0; col < 6; ++col)
+        vista.somas << janela.GradeSomas->cell(0, col);
+    for (int row = 0; row < janela.GradeLinhas->rowCount(); ++row) {
+        QStringList linha;
+        for (int col = 0; col < 11; ++col)
+            linha << janela.GradeLinhas->cell(row, col);
+        vista.linhas.push_back(linha);
+    }
+    return vista;
+}
+
+// An amount the server wrote, shown as the preview shows amounts.
+QString comoNaPrevia(const QString& textoDoServidor)
+{
+    return FormataDuasCasas(textoDoServidor.toDouble());
+}
+
+class PreviewTest : public InvoiceListFixture {
+protected:
+    // The preview is read and then left with `tecla`; a confirmation is answered Sim or Não, any
+    // other message with its escape button.
+    void responder(QKeyCombination tecla = QKeyCombination(Qt::Key_Escape), bool sim = false)
+    {
+        watcher = std::make_unique<ModalWatcher>([this, tecla, sim](QWidget& janela) {
+            if (auto* previa = qobject_cast<TFormPrevia*>(&janela)) {
+                vista = lerPrevia(*previa);
+                // Keys go where the clerk's would: to the control with the focus.
+                if (QTest::qWaitForWindowActive(previa) && QApplication::focusWidget())
+                    QTest::keyClick(QApplication::focusWidget(), tecla.key(), tecla.keyboardModifiers());
+                else
+                    previa->close();
+            } else if (auto* mensagem = qobject_cast<TFormMens*>(&janela)) {
+                if (mensagem->bbSim->isVisible())
+                    (sim ? mensagem->bbSim : mensagem->bbNao)->click();
+                else
+                    mensagem->close();
+            } else {
+                janela.close();
+            }
+        });
+    }
+
+    void previa()
+    {
+        vista = {};
+        form->bb_previa->click();
+    }
+    void gerar() { form->bb_gerar->click(); }
+
+    QString scalar(const QString& sql) const { return db().scalar(sql); }
+    int pedidos() const { return scalar(QStringLiteral("select count(*) from pv")).toInt(); }
+    QString ultimoNumero() const { return scalar(QStringLiteral("select last_value from pv_pvcod_seq")); }
+    bool numeroSorteado() const { return scalar(QStringLiteral("select is_called from pv_pvcod_seq")) == u't'; }
+
+    // Groups the invoices of the given list rows into one order, answering every question Sim.
+    QString agrupar(std::initializer_list<int> rows)
+    {
+        responder(QKeyCombination(Qt::Key_Escape), true);
+        tickRows(rows);
+        gerar();
+        return scalar(QStringLiteral("select max(pvcod) from pv"));
+    }
+
+    PreviaVista vista;
+};
+
+// Three invoices of two companies, amounts of four decimals whose sums fall on a half cent, and
+// quantities of a half: the preview shows what the run then writes, and writes nothing itself.
+TEST_F(PreviewTest, ShowsLineByLineAndSumBySumWhatTheRunThenWrites)
+{
+    insert({{.cod = 1,
+             .num = 101,
+             .extras = QStringLiteral("nfvl = 1.0036, nfvlfrete = 0.0036, nfvldesc = 0.5, nfvlseguro = 0.1, "
+                                      "nfpesoliq = 2.0036, nfpesobruto = 3.5")},
+            {.cod = 2,
+             .num = 102,
+             .extras = QStringLiteral("nfvl = 0.2614, nfvlfrete = 0.2614, nfvldesc = 0.25, nfvlseguro = 0.2, "
+                                      "nfpesoliq = 0.2614, nfpesobruto = 1.25")},
+            {.cod = 3, .num = 201, .empresa = 2, .extras = QStringLiteral("nfvl = 10, nfpesoliq = 1")}});
+    const QString amounts = QStringLiteral("nfivltabunit = 1.123456, nficustocompra = 0.0036, nfivlfrete = 1.0036, "
+                                           "nfivlicmsst = 0.0036, nfivlipi = 1.0036, nfiuveun = 'UN', "
+                                           "nfiuvedes = 'UNIDADE'");
+    const QString moreAmounts = QStringLiteral("nfivltabunit = 0.000001, nficustocompra = 0.2614, nfivlfrete = 0.2614, "
+                                               "nfivlicmsst = 0.2614, nfivlipi = 0.2614, nfiuveun = 'CX', "
+                                               "nfiuvedes = 'CAIXA'");
+    db().exec(item(1, 1, 500, QStringLiteral("2.5"), QStringLiteral("1.0036"), 1, amounts) +
+              item(1, 2, 600, QStringLiteral("1.5"), QStringLiteral("0.3025"), 1, amounts) +
+              item(2, 1, 700, QStringLiteral("0.5"), QStringLiteral("5")) +
+              item(2, 2, 500, QStringLiteral("2.5"), QStringLiteral("0.2614"), 1, moreAmounts) +
+              item(3, 1, 500, QStringLiteral("3.5"), QStringLiteral("2"), 2) +
+              item(3, 2, 600, QStringLiteral("1"), QStringLiteral("1"), 2));
+    selecionar(QStringLiteral("7"));
+    ASSERT_EQ(listed(), (QStringList{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("201")}));
+    tickRows({0, 1, 2});
+    lista().setRecNo(1);
+
+    responder();
+    previa();
+
+    ASSERT_TRUE(vista.mostrada);
+    EXPECT_EQ(pedidos(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from pvi")), QStringLiteral("0"));
+    EXPECT_FALSE(numeroSorteado());
+    EXPECT_EQ(ticked().size(), 3);
+    EXPECT_EQ(lista().recNo(), 1);
+    EXPECT_FALSE(lista().filtered());
+    // In the order the run first writes them; quantities rounded item by item, halves to even.
+    QStringList chaves;
+    for (const QStringList& linha : vista.linhas)
+        chaves << linha[0] + u'/' + linha[1] + u' ' + linha[4];
+    EXPECT_EQ(chaves, (QStringList{"1/500 4", "1/600 2", "1/700 0", "2/500 4", "2/600 1"}));
+
+    responder(QKeyCombination(Qt::Key_Escape));
+    gerar();
+
+    ASSERT_EQ(messages(), std::vector<QString>{QStringLiteral("Documento gravado com sucesso!")});
+    const QStringList header =
+        scalar(QStringLiteral("select concat_ws('|', pvcliparcod, pvnomecliente, pvobsnf, pvvltotal, pvvlfrete, "
+                              "pvvldesc, pvvlseguro, pvpesoliq, pvpesobruto) from pv"))
+            .split(u'|');
+    EXPECT_EQ(vista.cliente, QStringLiteral("Cliente: %1 - %2").arg(header[0], header[1]));
+    EXPECT_EQ(vista.notas, QStringLiteral("Notas: 3"));
+    EXPECT_EQ(vista.observacao, header[2]);
+    QStringList somasGravadas;
+    for (int i = 3; i < 9; ++i)
+        somasGravadas << comoNaPrevia(header[i]);
+    EXPECT_EQ(vista.somas, somasGravadas);
+
+    std::map<QString, QStringList> gravadas;
+    for (const QString& row : db().column(QStringLiteral(
+             "select concat_ws('|', pvipvempparcod, pviprocod, pviuveun, pviuvedes, pviqtde::int, pvivltotal, "
+             "pvivltab, pvicustocompra, pvivlfrete, pvivlst, pvivlipi) from pvi"))) {
+        QStringList campos = row.split(u'|');
+        for (int i = 5; i < campos.size(); ++i)
+            campos[i] = comoNaPrevia(campos[i]);
+        gravadas[campos[0] + u'/' + campos[1]] = campos;
+    }
+    ASSERT_EQ(gravadas.size(), vista.linhas.size());
+    for (const QStringList& linha : vista.linhas)
+        EXPECT_EQ(linha, gravadas[linha[0] + u'/' + linha[1]]);
+    // The second item of a product keeps the first one's unit; 1.0036 + 0.2614 is a double just above
+    // 1.265, while the column keeps 1.2650, which shows as 1,26.
+    EXPECT_EQ(vista.linhas[0].mid(2, 2), (QStringList{"UN", "UNIDADE"}));
+    EXPECT_EQ(vista.linhas[0][5], QStringLiteral("1,26"));
+}
+
+TEST_F(PreviewTest, ItsGerarButtonRunsTheOrderAndEscapeOrFecharLeaveEverythingAsItWas)
+{
+    insert({{.cod = 1, .num = 101}, {.cod = 2, .num = 102}});
+    db().exec(item(1, 1, 500, QStringLiteral("1"), QStringLiteral("10")));
+    selecionar(QStringLiteral("7"));
+    tickRows({0, 1});
+
+    watcher = std::make_unique<ModalWatcher>([](QWidget& janela) {
+        if (auto* previa = qobject_cast<TFormPrevia*>(&janela))
+            previa->bbFechar->click();
+        else
+            janela.close();
+    });
+    previa();
+    EXPECT_EQ(pedidos(), 0);
+    EXPECT_EQ(ticked().size(), 2);
+
+    responder(QKeyCombination(Qt::AltModifier | Qt::Key_G));
+    previa();
+
+    ASSERT_TRUE(vista.mostrada);
+    EXPECT_EQ(messages(), (std::vector<QString>{vista.observacao, QStringLiteral("Documento gravado com sucesso!")}));
+    EXPECT_EQ(pedidos(), 1);
+    EXPECT_EQ(form->StatusBar1->panelText(0), QStringLiteral("Pedido %1 gravado").arg(ultimoNumero()));
+    EXPECT_TRUE(ticked().isEmpty());
+}
+
+TEST_F(PreviewTest, NothingTickedIsToldAsForGerar)
+{
+    insert({{.cod = 1, .num = 101}});
+    selecionar(QStringLiteral("7"));
+    responder();
+    previa();
+    EXPECT_FALSE(vista.mostrada);
+    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Nenhuma nota selecionada.")});
+}
+
+// Invoices an earlier order of this program already names make "Gerar" ask first.
+class AlreadyGroupedTest : public PreviewTest {
+protected:
+    void SetUp() override
+    {
+        PreviewTest::SetUp();
+        insert({{.cod = 1, .num = 101}, {.cod = 2, .num = 102}, {.cod = 3, .num = 103}});
+        db().exec(item(1, 1, 500, QStringLiteral("1"), QStringLiteral("10")) +
+                  item(2, 1, 500, QStringLiteral("1"), QStringLiteral("10")) +
+                  item(3, 1, 500, QStringLiteral("1"), QStringLiteral("10")));
+        selecionar(QStringLiteral("7"));
+        ASSERT_EQ(listed(), (QStringList{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")}));
+    }
+};
+
+TEST_F(AlreadyGroupedTest, NaoWritesNothingAndDrawsNoNumberWhileSimWritesASecondOrder)
+{
+    const QString primeiro = agrupar({0, 1});
+    ASSERT_EQ(pedidos(), 1);
+    tickRows({0, 1, 2});
+
+    responder(QKeyCombination(Qt::Key_Escape), false);
+    gerar();
+    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("As notas 101, 102 já constam do pedido %1. Gerar outro "
+                                                              "pedido com elas?")
+                                                   .arg(primeiro)});
+    EXPECT_EQ(pedidos(), 1);
+    EXPECT_EQ(ultimoNumero(), primeiro);
+    EXPECT_EQ(ticked(), (QStringList{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")}));
+
+    // The preview lists the same finding.
+    previa();
+    EXPECT_EQ(vista.aviso, QStringLiteral("As notas 101, 102 já constam do pedido %1.").arg(primeiro));
+    EXPECT_EQ(ultimoNumero(), primeiro);
+
+    responder(QKeyCombination(Qt::Key_Escape), true);
+    gerar();
+    EXPECT_EQ(messages().back(), QStringLiteral("Documento gravado com sucesso!"));
+    EXPECT_EQ(pedidos(), 2);
+}
+
+TEST_F(AlreadyGroupedTest, AnOrderDeletedSinceAsksNothing)
+{
+    const QString primeiro = agrupar({0});
+    db().exec(QStringLiteral("delete from pvi where pvipvcod = %1; delete from pv where pvcod = %1").arg(primeiro));
+    tickRows({0});
+    responder();
+    previa();
+    EXPECT_TRUE(vista.mostrada);
+    EXPECT_TRUE(vista.aviso.isEmpty());
+    gerar();
+    EXPECT_EQ(messages().back(), QStringLiteral("Documento gravado com sucesso!"));
+    EXPECT_EQ(pedidos(), 1);
+}
+
+TEST_F(AlreadyGroupedTest, AnotherClientsOrderNamingTheSameNumberAsksNothing)
+{
+    insert({{.cod = 9, .num = 101, .cliente = 9}});
+    db().exec(item(9, 1, 500, QStringLiteral("1"), QStringLiteral("10")));
+    selecionar(QStringLiteral("9"));
+    agrupar({0});
+    ASSERT_EQ(pedidos(), 1);
+
+    selecionar(QStringLiteral("7"));
+    agrupar({0});
+    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Documento gravado com sucesso!")});
+    EXPECT_EQ(pedidos(), 2);
+}
+
+// The statement that finds them, against orders written by hand: which remarks, clients and
+// companies name invoice 101 of company 1 for client 7.
+struct OrderCase {
+    const char* name;
+    const char* obs;
+    int cliente;
+    int empresa;      // the header's
+    int empresaLinha; // a line's; 0: no line
+    bool achada;
+};
+
+class EarlierOrderTest : public PreviewTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(EarlierOrderTest, FindsOnlyThisProgramsOrdersOfTheClientAndCompanyNamingTheNumber)
+{
+    const OrderCase& c = GetParam();
+    db().exec(QStringLiteral("insert into pv (pvcod, pvcliparcod, pvempparcod, pvobsnf) values (3117, %1, %2, '%3');")
+                  .arg(c.cliente)
+                  .arg(c.empresa)
+                  .arg(QString::fromUtf8(c.obs)));
+    if (c.empresaLinha != 0)
+        db().exec(QStringLiteral("insert into pvi (pvipvcod, pvipvempparcod, pviprocod) values (3117, %1, 500)")
+                      .arg(c.empresaLinha));
+    const std::vector<NotaJaAgrupada> achadas = buscarNotasJaAgrupadas(DM->FDConnection1, 7, {{101, 1}, {102, 1}});
+    const std::vector<NotaJaAgrupada> esperadas =
+        c.achada ? std::vector<NotaJaAgrupada>{{101, 3117}} : std::vector<NotaJaAgrupada>{};
+    EXPECT_EQ(achadas, esperadas);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, EarlierOrderTest,
+    ::testing::Values(OrderCase{"Named", "Notas Agrupadas - 100, 101, ", 7, 1, 0, true},
+                      OrderCase{"NamedFirst", "Notas Agrupadas - 101, ", 7, 1, 1, true},
+                      OrderCase{"OnlyAsPartOfANumber", "Notas Agrupadas - 1101, 1010, 10, ", 7, 1, 0, false},
+                      OrderCase{"AnotherClient", "Notas Agrupadas - 101, ", 9, 1, 0, false},
+                      OrderCase{"AnotherCompany", "Notas Agrupadas - 101, ", 7, 2, 2, false},
+                      OrderCase{"AnotherCompanyWithALineOfThisOne", "Notas Agrupadas - 201, 101, ", 7, 2, 1, true},
+                      OrderCase{"NotWrittenByThisProgram", "Pedido 101, ", 7, 1, 0, false},
+                      OrderCase{"PrefixNotAtTheStart", "Ver Notas Agrupadas - 101, ", 7, 1, 0, false}),
+    [](const ::testing::TestParamInfo<OrderCase>& caso) { return std::string(caso.param.name); });
+
+TEST(AlreadyGroupedTextTest, NamesEveryOrderWithItsInvoicesAndAsksInTheRightNumber)
+{
+    EXPECT_EQ(perguntaDeNotasJaAgrupadas({{101, 3117}}),
+              QStringLiteral("A nota 101 já consta do pedido 3117. Gerar outro pedido com ela?"));
+    EXPECT_EQ(perguntaDeNotasJaAgrupadas({{101, 3117}, {101, 3120}}),
+              QStringLiteral("A nota 101 já consta do pedido 3117. A nota 101 já consta do pedido 3120. Gerar outro "
+                             "pedido com ela?"));
+    EXPECT_EQ(perguntaDeNotasJaAgrupadas({{101, 3117}, {102, 3117}, {103, 3120}}),
+              QStringLiteral("As notas 101, 102 já constam do pedido 3117. A nota 103 já consta do pedido 3120. "
+                             "Gerar outro pedido com elas?"));
+}
+
+}  // namespace
