@@ -9,13 +9,17 @@
 
 namespace {
 
-// The remarks of a grouped order are "Notas Agrupadas - " followed by "N, " for every invoice.
+// The remarks of a grouped order are "Notas Agrupadas - " followed by "N, " for every invoice. Each
+// order's remarks are split once and joined to the ticked invoices by number: a client with many
+// orders and a long list of ticked invoices is answered in a fraction of a second.
 const char* const kBusca[] = {
     "select distinct nota.num as nota, pvcod as pedido",
-    "from unnest(cast(:0 as integer[]), cast(:1 as integer[])) as nota(num, emp)",
-    "join pv on pvcliparcod = :2 and pvobsnf like 'Notas Agrupadas - %'",
-    " and cast(nota.num as varchar) = any (string_to_array(substr(pvobsnf, 19), ', '))",
-    " and (pvempparcod = nota.emp or exists (select 1 from pvi where pvipvcod = pvcod and pvipvempparcod = nota.emp))",
+    "from pv",
+    "cross join lateral unnest(string_to_array(substr(pvobsnf, 19), ', ')) as listada(num)",
+    "join unnest(cast(:0 as integer[]), cast(:1 as integer[])) as nota(num, emp)",
+    "  on listada.num = cast(nota.num as varchar)",
+    "where pvcliparcod = :2 and pvobsnf like 'Notas Agrupadas - %'",
+    "  and (pvempparcod = nota.emp or exists (select 1 from pvi where pvipvcod = pvcod and pvipvempparcod = nota.emp))",
     "order by pvcod, nota.num",
 };
 

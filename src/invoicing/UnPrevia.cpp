@@ -75,6 +75,9 @@ void TFormPrevia::criaControles()
     MemoObservacao->setFocusPolicy(Qt::ClickFocus);
     setBackgroundColor(*MemoObservacao, clInfoBk());
     GradeSomas->setFocusPolicy(Qt::NoFocus);
+    GradeSomas->setSelectionMode(QAbstractItemView::NoSelection);
+    GradeSomas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GradeSomas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     LabelAviso->setWordWrap(true);
     LabelAviso->setFont(designFont(QStringLiteral("Segoe UI"), 9, true));
@@ -111,7 +114,7 @@ void TFormPrevia::dispoeControles()
     LabelCliente->setGeometry(10, 20, 600, 18);
     LabelNotas->setGeometry(620, 20, 320, 18);
     MemoObservacao->setGeometry(10, 42, 936, 44);
-    GradeSomas->setGeometry(10, 92, 626, 50);
+    GradeSomas->setGeometry(10, 92, 6 * 102 + 4, 2 * (GradeSomas->fontMetrics().height() + 4) + 6);
 }
 
 void TFormPrevia::defineColunas()
@@ -121,7 +124,7 @@ void TFormPrevia::defineColunas()
     GradeLinhas->addColumn(QStringLiteral("Empresa"), 60, kNumero);
     GradeLinhas->addColumn(QStringLiteral("Produto"), 70, kNumero);
     GradeLinhas->addColumn(QStringLiteral("Un."), 40);
-    GradeLinhas->addColumn(QStringLiteral("Descrição"), 170);
+    GradeLinhas->addColumn(QStringLiteral("Descrição"), 200);
     GradeLinhas->addColumn(QStringLiteral("Qtde"), 60, kNumero);
     GradeLinhas->addColumn(QStringLiteral("Vl.Total"), 90, kNumero);
     GradeLinhas->addColumn(QStringLiteral("Vl.Tabela"), 90, kNumero);
