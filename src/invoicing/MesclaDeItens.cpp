@@ -69,6 +69,14 @@ ValoresDaLinha CamposDoItem::valores() const
             custoreal.asFloat(), vlfrete.asFloat(), vlicmsst.asFloat(),  vlipi.asFloat()};
 }
 
+PrimeiroItemDaLinha CamposDoItem::primeiroItem() const
+{
+    return {cadusuparcod.asInteger(), cadhorario.asDateTime(), altusuparcod.asInteger(), althorario.asDateTime(),
+            uvecod.asInteger(),       uvedes.asString(),       uveun.asString(),         quantidade(uvemult),
+            vlunit.asFloat(),         seq.asInteger(),         basedebcred.asFloat(),    infadprod.asString(),
+            pedcli.asInteger(),       metrocubico.asFloat()};
+}
+
 void LinhasDoPedido::mesclar(const CamposDoItem& item)
 {
     const ChaveDaLinha chave = item.chave();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QDateTime>
+#include <QString>
+
 #include <cstdint>
 #include <optional>
 
@@ -29,6 +32,24 @@ struct ValoresDaLinha {
     ValoresDaLinha somada(const ValoresDaLinha& item) const;
 };
 
+// What a new order line copies from its first item, beyond its key and amounts.
+struct PrimeiroItemDaLinha {
+    std::int32_t cadusuparcod = 0;
+    QDateTime cadhorario;
+    std::int32_t altusuparcod = 0;
+    QDateTime althorario;
+    std::int32_t uvecod = 0;
+    QString uvedes;
+    QString uveun;
+    std::int32_t uvemult = 0;
+    double vlunit = 0;
+    std::int32_t seq = 0;
+    double basedebcred = 0;
+    QString infadprod;
+    std::int32_t pedcli = 0;
+    double metrocubico = 0;
+};
+
 // The item fields an order line takes, found once per opening of the item list.
 class CamposDoItem {
 public:
@@ -36,6 +57,8 @@ public:
 
     ChaveDaLinha chave() const;
     ValoresDaLinha valores() const;
+    // Read whole, so that a value a new line cannot take stops the preview as it stops the run.
+    PrimeiroItemDaLinha primeiroItem() const;
 
     const Field &cadusuparcod, &cadhorario, &altusuparcod, &althorario, &empresa, &produto, &uvecod, &uvedes, &uveun,
         &uvemult, &qtde, &vltabunit, &vlunit, &vl, &custocompra, &custoreal, &vlicmsst, &vlipi, &seq, &basedebcred,

@@ -48,7 +48,8 @@ std::optional<ValoresDaLinha> PreviaDoPedido::lerLinha(const ChaveDaLinha& chave
 
 void PreviaDoPedido::criarLinha(const CamposDoItem& item)
 {
-    LinhaDaPrevia linha{item.chave(), item.uveun.asString(), item.uvedes.asString(), comoNasColunas(item.valores())};
+    const PrimeiroItemDaLinha primeiro = item.primeiroItem();
+    LinhaDaPrevia linha{item.chave(), primeiro.uveun, primeiro.uvedes, comoNasColunas(item.valores())};
     fPosicoes.emplace(linha.chave, fLinhas.size());
     fLinhas.push_back(std::move(linha));
 }

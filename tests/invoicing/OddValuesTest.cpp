@@ -165,6 +165,25 @@ TEST_P(OddInvoiceGenerationTest, StopsWithAMessageNamingTheFieldAndWritesNothing
     EXPECT_TRUE(ticked().isEmpty());
 }
 
+// The preview reads the same values and stops at the same one, with the same message; the list is
+// left as it was.
+TEST_P(OddInvoiceGenerationTest, ThePreviewStopsWithTheSameMessageAndKeepsTheTicks)
+{
+    const OddInvoiceCase& c = GetParam();
+    db().exec(QString::fromUtf8(c.setUp));
+    selecionar(QStringLiteral("7"));
+    const QString row = QString::number(rowOf("103") + 1);
+    tick({"101", "103"});
+
+    form->bb_previa->click();
+
+    EXPECT_EQ(messages(), std::vector<QString>{c.message.arg(row)});
+    expectNothingWritten();
+    EXPECT_EQ(scalar(QStringLiteral("select is_called from pv_pvcod_seq")), QStringLiteral("f"));
+    EXPECT_FALSE(lista().filtered());
+    EXPECT_EQ(ticked(), (QStringList{QStringLiteral("101"), QStringLiteral("103")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, OddInvoiceGenerationTest,
     ::testing::Values(
