@@ -105,6 +105,15 @@ static_assert(std::size(kItemNames) == itemCount);
 const std::string GerarFloor::kSelecao =
     lines({"select ", "0 as ativo, parcod, pardes, cast(nfobs as Character Varying(254)) as nfobs,", " * ", "from nf ",
            "join par on parcod = nfparcod ", "join opnf on nfopnfcod = opnfcod and opnfsta = 'G'", "and nfparcod=$1"});
+const std::string GerarFloor::kJaAgrupadas = lines(
+    {"select distinct nota.num as nota, pvcod as pedido", "from pv",
+     "cross join lateral unnest(string_to_array(substr(pvobsnf, 19), ', ')) as listada(num)",
+     "join unnest(cast($1 as integer[]), cast($2 as integer[])) as nota(num, emp)",
+     "  on listada.num = cast(nota.num as varchar)",
+     "where pvcliparcod = $3 and pvobsnf like 'Notas Agrupadas - %'",
+     "  and (pvempparcod = nota.emp or exists (select 1 from pvi where pvipvcod = pvcod and pvipvempparcod = "
+     "nota.emp))",
+     "order by pvcod, nota.num"});
 const std::string GerarFloor::kNumero = lines({"select nextval('pv_pvcod_seq') as seqpv"});
 const std::string GerarFloor::kItens = lines(
     {"select nficadusuparcod, nficadhorario, nfialtusuparcod, nfialthorario, nfinfempparcod, nfinfparcod, nfinfnum, "
@@ -150,6 +159,7 @@ const std::string GerarFloor::kCabecalho = lines(
 GerarFloor::GerarFloor(PGconn* conn, int funcionario) : m_conn(conn), m_funcionario(std::to_string(funcionario))
 {
     const std::vector<std::pair<const std::string*, std::vector<Oid>>> statements = {
+        {&kJaAgrupadas, {kText, kText, kInt}},
         {&kNumero, {}},
         {&kItens, {kInt, kInt}},
         {&kLinha, {kInt, kInt, kInt}},
@@ -179,6 +189,7 @@ Bench::Result GerarFloor::run(const std::string& text, const std::vector<const c
 void GerarFloor::listar(int cliente)
 {
     const std::string codigo = std::to_string(cliente);
+    m_cliente = codigo;
     const char* value = codigo.c_str();
     const Oid type = kInt;
     ++m_sent[kSelecao];
@@ -266,6 +277,18 @@ void GerarFloor::mesclar(const PGresult* itens, int row, const std::string& seqp
 
 int GerarFloor::gerar()
 {
+    std::string numeros, empresas;
+    for (const Nota& nota : m_notas) {
+        numeros += (numeros.empty() ? "{" : ",") + nota.nfnum;
+        empresas += (empresas.empty() ? "{" : ",") + nota.nfempparcod;
+    }
+    numeros += "}";
+    empresas += "}";
+    const Bench::Result achadas = run(kJaAgrupadas, {numeros.c_str(), empresas.c_str(), m_cliente.c_str()});
+    if (PQntuples(achadas.get()) > 0)
+        throw std::runtime_error("floor: an earlier order already names invoice " +
+                                 std::string(PQgetvalue(achadas.get(), 0, 0)));
+
     Bench::exec(m_conn, "BEGIN");
     const Bench::Result numero = run(kNumero, {});
     const std::string seqpv = PQgetvalue(numero.get(), 0, 0);

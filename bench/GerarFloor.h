@@ -12,6 +12,7 @@ class GerarFloor {
 public:
     // The statement texts as the server receives them from the program.
     static const std::string kSelecao;  // the invoice list of one client
+    static const std::string kJaAgrupadas;  // the earlier orders that name a ticked invoice
     static const std::string kNumero;
     static const std::string kItens;
     static const std::string kLinha;
@@ -24,7 +25,8 @@ public:
 
     // Reads the client's list and charging configuration; not part of a run.
     void listar(int cliente);
-    // One order of every listed invoice; returns its number.
+    // One order of every listed invoice, after looking for earlier orders that name them (there are
+    // none); returns its number.
     int gerar();
 
     // How often each statement was sent since the floor was made.
@@ -43,6 +45,7 @@ private:
     PGconn* m_conn;
     std::string m_funcionario;
     std::vector<Nota> m_notas;
+    std::string m_cliente;
     std::string m_codPlpg;
     std::string m_codTc;
     std::map<std::string, std::string> m_names;  // text -> prepared statement name
