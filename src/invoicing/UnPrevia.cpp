@@ -124,7 +124,7 @@ void TFormPrevia::defineColunas()
     GradeLinhas->addColumn(QStringLiteral("Empresa"), 60, kNumero);
     GradeLinhas->addColumn(QStringLiteral("Produto"), 70, kNumero);
     GradeLinhas->addColumn(QStringLiteral("Un."), 40);
-    GradeLinhas->addColumn(QStringLiteral("Descrição"), 200);
+    GradeLinhas->addColumn(QStringLiteral("Descrição"), 180);
     GradeLinhas->addColumn(QStringLiteral("Qtde"), 60, kNumero);
     GradeLinhas->addColumn(QStringLiteral("Vl.Total"), 90, kNumero);
     GradeLinhas->addColumn(QStringLiteral("Vl.Tabela"), 90, kNumero);
