@@ -11,21 +11,10 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_start_with_demo_data "$1" "$2"
 
-# Focus starts in the date kind; on to "Qualquer data", tick it, on to the client code.
-xdotool key --delay 60 Tab Tab Tab space Tab
-xdotool type --delay 60 101
-# Leaving the code looks the client up and moves on to "Selecionar", which Enter presses at once
-# (its accelerator would press it a moment later, after the click below could already be handled).
-xdotool key --delay 200 Tab Return
-
 expected_rows="$(value "select count(*) from nf join opnf on opnfcod = nfopnfcod where nfparcod = 101 and opnfsta = 'G'")"
 ((expected_rows > 1)) || fail "the demo data should give client 101 several groupable invoices"
-sleep 1
 
-# The first column's title ticks every row; its middle is 10 pixels in and a few below the grid's
-# top (title panel 33 and selection group 104 pixels high).
-xdotool mousemove --window "$window" 10 146 click 1
-sleep 0.5
+e2e_list_and_tick_client_101
 xdotool key alt+g
 
 wait_for "select count(*) from pv" 1

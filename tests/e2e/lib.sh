@@ -87,6 +87,19 @@ e2e_start_program() {
 # How many visible windows have exactly this caption.
 windows_named() { { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; } | wc -l; }
 
+# Any date, client 101 typed and listed, and every invoice ticked by a click on the first column's
+# title: its middle is 10 pixels in and a few below the grid's top (title panel 33 and selection group
+# 104 pixels high). Focus starts in the date kind; leaving the code looks the client up and moves on
+# to "Selecionar", which Enter presses at once.
+e2e_list_and_tick_client_101() {
+    xdotool key --delay 60 Tab Tab Tab space Tab
+    xdotool type --delay 60 101
+    xdotool key --delay 200 Tab Return
+    sleep 1
+    xdotool mousemove --window "$window" 10 146 click 1
+    sleep 0.5
+}
+
 # The usual start: the demo data, a display, the program on both.
 e2e_start_with_demo_data() {
     e2e_start_database "$2"

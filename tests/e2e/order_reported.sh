@@ -14,13 +14,7 @@ information="Mensagem de Informação"
 # The standard error box carries the program's title, as the main window does.
 wait_window() { wait_until "$2" windows_named "$1"; }
 
-xdotool key --delay 60 Tab Tab Tab space Tab
-xdotool type --delay 60 101
-xdotool key --delay 200 Tab Return
-sleep 1
-# The first column's title ticks every row.
-xdotool mousemove --window "$window" 10 146 click 1
-sleep 0.5
+e2e_list_and_tick_client_101
 
 # Back into the code box, and its code rubbed out.
 xdotool mousemove --window "$window" 75 110 click 1

@@ -20,14 +20,7 @@ e2e_start_program "$program"
 sequence="select last_value || ' ' || is_called from pv_pvcod_seq"
 sequence_before="$(value "$sequence")"
 
-# Focus starts in the date kind; on to "Qualquer data", tick it, on to the client code, select.
-xdotool key --delay 60 Tab Tab Tab space Tab
-xdotool type --delay 60 101
-xdotool key --delay 200 Tab Return
-sleep 1
-# The first column's title ticks every row (see generate_order.sh for where it is).
-xdotool mousemove --window "$window" 10 146 click 1
-sleep 0.5
+e2e_list_and_tick_client_101
 
 xdotool key alt+p
 wait_until 1 windows_named "Prévia do pedido"
