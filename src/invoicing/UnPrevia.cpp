@@ -12,11 +12,6 @@ namespace {
 
 constexpr Qt::Alignment kNumero = Qt::AlignRight;
 
-QString valor(double x)
-{
-    return FormataDuasCasas(x);
-}
-
 QString doCabecalho(double soma)
 {
     return FormataDuasCasas(PreviaDoPedido::comoNoCabecalho(soma));
@@ -30,12 +25,12 @@ QStringList textosDaLinha(const LinhaDaPrevia& linha)
             linha.unidade,
             linha.descricao,
             QString::number(v.qtde),
-            valor(v.vlTotal),
-            valor(v.vlTab),
-            valor(v.custoCompra),
-            valor(v.vlFrete),
-            valor(v.vlSt),
-            valor(v.vlIpi)};
+            FormataDuasCasas(v.vlTotal),
+            FormataDuasCasas(v.vlTab),
+            FormataDuasCasas(v.custoCompra),
+            FormataDuasCasas(v.vlFrete),
+            FormataDuasCasas(v.vlSt),
+            FormataDuasCasas(v.vlIpi)};
 }
 
 }  // namespace
