@@ -45,6 +45,21 @@ QString comoNaPrevia(const QString& textoDoServidor)
     return FormataDuasCasas(textoDoServidor.toDouble());
 }
 
+// The key goes where the clerk's would: to the preview's control with the focus, once the window has
+// it. A preview the key leaves open fails the test instead of waiting for a user who never comes.
+void teclar(TFormPrevia& previa, QKeyCombination tecla)
+{
+    const auto focoNaPrevia = [&] {
+        return QApplication::focusWidget() && QApplication::focusWidget()->window() == &previa;
+    };
+    if (QTest::qWaitFor(focoNaPrevia, 5000))
+        QTest::keyClick(QApplication::focusWidget(), tecla.key(), tecla.keyboardModifiers());
+    if (!QTest::qWaitFor([&] { return !previa.isVisible(); }, 2000)) {
+        ADD_FAILURE() << "the preview stayed open after its key";
+        previa.close();
+    }
+}
+
 class PreviewTest : public InvoiceListFixture {
 protected:
     // The preview is read and then left with `tecla`; a confirmation is answered Sim or Não, any
@@ -54,11 +69,7 @@ protected:
         watcher = std::make_unique<ModalWatcher>([this, tecla, sim](QWidget& janela) {
             if (auto* previa = qobject_cast<TFormPrevia*>(&janela)) {
                 vista = lerPrevia(*previa);
-                // Keys go where the clerk's would: to the control with the focus.
-                if (QTest::qWaitForWindowActive(previa) && QApplication::focusWidget())
-                    QTest::keyClick(QApplication::focusWidget(), tecla.key(), tecla.keyboardModifiers());
-                else
-                    previa->close();
+                teclar(*previa, tecla);
             } else if (auto* mensagem = qobject_cast<TFormMens*>(&janela)) {
                 if (mensagem->bbSim->isVisible())
                     (sim ? mensagem->bbSim : mensagem->bbNao)->click();
