@@ -9,11 +9,10 @@
 #include "Form.h"
 #include "GroupBox.h"
 #include "Label.h"
+#include "NotasJaAgrupadas.h"
 #include "Panel.h"
 #include "ProgressBar.h"
 #include "StatusBar.h"
-
-#include "NotasJaAgrupadas.h"
 
 #include <QDate>
 #include <QDeadlineTimer>
@@ -104,6 +103,8 @@ private:
     void buscarDocumento(GridColumn& Column);
     bool haNotaMarcada() const;
     std::vector<NotaMarcada> notasMarcadas() const;
+    // The earlier orders of the listed client that already name a ticked invoice.
+    std::vector<NotaJaAgrupada> marcadasJaAgrupadas() const;
     // Asks before another order is written with invoices an earlier order already names.
     bool confirmarNotasJaAgrupadas();
     SelecaoDaLista selecaoDosControles() const;

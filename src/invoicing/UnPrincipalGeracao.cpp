@@ -165,10 +165,14 @@ void TFormPrincipal::gravarPedido(std::int32_t& numero)
     transacao.commit();
 }
 
+std::vector<NotaJaAgrupada> TFormPrincipal::marcadasJaAgrupadas() const
+{
+    return buscarNotasJaAgrupadas(DM->FDConnection1, fSelecaoDaLista.cliente, notasMarcadas());
+}
+
 bool TFormPrincipal::confirmarNotasJaAgrupadas()
 {
-    const std::vector<NotaJaAgrupada> achadas =
-        buscarNotasJaAgrupadas(DM->FDConnection1, fSelecaoDaLista.cliente, notasMarcadas());
+    const std::vector<NotaJaAgrupada> achadas = marcadasJaAgrupadas();
     return achadas.empty() || Mensagem(perguntaDeNotasJaAgrupadas(achadas), Confirmacao) == mrYes;
 }
 
@@ -191,7 +195,7 @@ void TFormPrincipal::Previa()
         previa.cliente = nf.fieldByName(QStringLiteral("nfparcod")).asInteger();
         previa.nomeCliente = PedidoAgrupado::nomeDoCliente(nf);
     }
-    previa.jaAgrupadas = buscarNotasJaAgrupadas(DM->FDConnection1, fSelecaoDaLista.cliente, notasMarcadas());
+    previa.jaAgrupadas = marcadasJaAgrupadas();
 
     TFormPrevia janela(this);
     janela.mostrar(previa);
