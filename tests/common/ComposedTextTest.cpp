@@ -146,7 +146,7 @@ TEST_F(ComposedTextTest, TheCompositionShownWhileTypingGivesWayToTheFilteredComm
     EXPECT_EQ(seenByWindow, QStringLiteral("é"));
 }
 
-TEST_F(ComposedTextTest, APasteIsTypedThroughTheFiltersAndTheCodeBoxRefusesIt)
+TEST_F(ComposedTextTest, APasteIsTypedThroughTheFiltersOfEachBox)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("joão d'ávila\r\n😀12"));
     QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
@@ -156,11 +156,11 @@ TEST_F(ComposedTextTest, APasteIsTypedThroughTheFiltersAndTheCodeBoxRefusesIt)
     QTest::keyClick(text, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(text->text(), QStringLiteral("JOAO DAVILA12"));
 
-    // Ctrl+V is no digit: the code box takes no paste at all.
-    QGuiApplication::clipboard()->setText(QStringLiteral("12"));
+    // The code box takes the digits of what is pasted.
+    QGuiApplication::clipboard()->setText(QStringLiteral("1a2-3"));
     focus(code);
     QTest::keyClick(code, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(code->text(), QString());
+    EXPECT_EQ(code->text(), QStringLiteral("123"));
 }
 
 TEST_F(ComposedTextTest, ThePasteOfTheBoxsContextMenuIsTypedThroughTheFiltersToo)

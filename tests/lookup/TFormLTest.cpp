@@ -2,6 +2,7 @@
 #include "UnL.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 
 namespace {
 
@@ -122,6 +123,33 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("1AE%")},
         Digitacao{"BackspaceNumaColunaNumerica", kCodigo, QStringLiteral("\b"), QString(), QStringLiteral("%")}),
     [](const auto& caso) { return std::string(caso.param.nome); });
+
+// A dead key composes in the grid as in a text box (the toolkit composes only for a control that
+// says it takes text), and what it composes passes the filter a typed character passes: an accented
+// letter searches as the plain capital, "ñ", "ä" and a bare "~" are refused.
+TEST_F(TFormLTest, AComposedCharacterPassesTheFilterOfATypedOne)
+{
+    abre();
+    form->DBGridB->setSelectedIndex(kDescricao);
+    QInputMethodQueryEvent takesText(Qt::ImEnabled);
+    QApplication::sendEvent(form->DBGridB, &takesText);
+    EXPECT_TRUE(takesText.value(Qt::ImEnabled).toBool());
+
+    const QString caracteres = QStringLiteral("sãoñä~ é");
+    digita(form->DBGridB, caracteres);
+    const QString digitados = digitado(*form);
+    while (!digitado(*form).isEmpty())
+        QTest::keyClick(form->DBGridB, Qt::Key_Backspace);
+
+    for (const QChar c : caracteres) {
+        QInputMethodEvent commit;
+        commit.setCommitString(QString(c));
+        QApplication::sendEvent(form->DBGridB, &commit);
+    }
+    EXPECT_EQ(digitado(*form), digitados);
+    EXPECT_EQ(digitados, QStringLiteral("SAO E"));
+    EXPECT_EQ(padrao(*form), QStringLiteral("%SAO%E%"));
+}
 
 TEST_F(TFormLTest, TheFirstKeyInAnotherColumnRewritesTheStatementForIt)
 {

@@ -1,8 +1,11 @@
 #include "BitBtn.h"
 
+#include "Colors.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QShortcutEvent>
 #include <QTimer>
 
@@ -62,15 +65,17 @@ void BitBtn::setGlyphLayout(GlyphLayout layout)
     setToolButtonStyle(layout == GlyphLayout::Top ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
 }
 
-// A held key repeats: the accelerator clicks once per press, never once per repeat of a held key.
+// The accelerator is read from the caption itself every time: the toolkit sets its own only when
+// the text changes, so a caption given twice would otherwise lose it. The toolkit's own is dropped
+// for one that clicks once per press, never once per repeat of a held key.
 void BitBtn::setCaption(const QString& caption)
 {
     setText(caption);
-    const QKeySequence accelerator = shortcut();
     setShortcut(QKeySequence());
     if (m_accelerator != 0)
         releaseShortcut(m_accelerator);
-    m_accelerator = accelerator.isEmpty() ? 0 : grabShortcut(accelerator);
+    m_acceleratorKeys = QKeySequence::mnemonic(caption);
+    m_accelerator = m_acceleratorKeys.isEmpty() ? 0 : grabShortcut(m_acceleratorKeys);
     if (m_accelerator != 0)
         setShortcutAutoRepeat(m_accelerator, false);
 }
@@ -107,7 +112,43 @@ void BitBtn::keyPressEvent(QKeyEvent* event)
         click();
         return;
     }
+    if (clickByLetter(*event)) {
+        event->accept();
+        return;
+    }
     Control<QToolButton>::keyPressEvent(event);
+}
+
+// A button takes no text, so in a window whose buttons answer a question the letter alone does what
+// Alt and the letter do: a clerk answers "S" or "N".
+bool BitBtn::clickByLetter(const QKeyEvent& event)
+{
+    const auto* form = qobject_cast<const Form*>(window());
+    const QString typed = event.text();
+    if (!form || !form->letterAccelerators() || typed.size() != 1 || !typed[0].isLetter() ||
+        (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const QKeySequence wanted = QKeySequence::mnemonic(u'&' + typed);
+    for (BitBtn* button : window()->findChildren<BitBtn*>()) {
+        if (button->isVisible() && button->isEnabled() && button->accelerator() == wanted) {
+            button->clickByAccelerator();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The style draws no focus on this kind of button; without a frame the keyboard's place is unseen.
+void BitBtn::paintEvent(QPaintEvent* event)
+{
+    Control<QToolButton>::paintEvent(event);
+    if (!hasFocus())
+        return;
+    const QColor face = palette().color(QPalette::Button);
+    QPainter painter(this);
+    painter.setPen(QPen(legibleOn(palette().color(QPalette::Highlight), face, 3.0), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
 }
 
 // Taking the focus can run a window of its own before the press reaches the button (leaving a code

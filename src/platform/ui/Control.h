@@ -20,15 +20,28 @@
 #include <type_traits>
 
 // Gives a toolkit widget the layer's event properties: OnEnter and OnExit when the focus moves
-// between controls (see EnterableControl), and OnKeyPress before the widget handles a typed
-// character. Every character reaches OnKeyPress one at a time, however it is typed: a dead-key
-// composition or an input method's commit, a key that types several characters, and a paste into a
-// control whose keys are filtered (by the keyboard, a one-line box's context menu or the middle
-// button) are typed as key presses (see TypedText).
+// between controls (see EnterableControl), OnKeyDown before the widget handles a key, and OnKeyPress
+// before it handles a typed character. Every character reaches OnKeyPress one at a time, however it is typed: a
+// dead-key composition or an input method's commit, a key that types several characters, and a paste into a control
+// whose keys are filtered (by the keyboard, a one-line box's context menu or the middle button) are typed as key
+// presses (see TypedText).
 template <typename Widget>
 class Control : public Widget, public ControlEvents, public EnterableControl {
 public:
     using Widget::Widget;
+
+    void enter() override
+    {
+        if (m_entered)
+            return;
+        leaveOtherControls(*this);
+        // Leaving the other control may have entered this one already, or sent the focus elsewhere.
+        if (m_entered || !holdsWindowFocus(*this))
+            return;
+        m_entered = true;
+        if (OnEnter)
+            Application::guard([&] { OnEnter(this); });
+    }
 
     void leave() override
     {
@@ -41,15 +54,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override
     {
         Widget::focusInEvent(event);
-        if (m_entered)
-            return;
-        leaveOtherControls(*this);
-        // Leaving the other control may have entered this one already, or sent the focus elsewhere.
-        if (m_entered || !this->hasFocus())
-            return;
-        m_entered = true;
-        if (OnEnter)
-            Application::guard([&] { OnEnter(this); });
+        enter();
     }
 
     void focusOutEvent(QFocusEvent* event) override
@@ -61,6 +66,10 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
+        if (keyDownSwallowed(*event)) {
+            event->accept();
+            return;
+        }
         if (TypedText::typesSeveral(*event)) {
             event->accept();
             TypedText::type(*this, event->text());
@@ -83,9 +92,12 @@ protected:
             TypedText::typeClipboard(*this);
             return;
         }
-        Widget::keyPressEvent(delivered);
+        keyPressPassed(delivered);
         event->setAccepted(delivered->isAccepted());
     }
+
+    // A key that the handlers let through, as the widget is to take it.
+    virtual void keyPressPassed(QKeyEvent* event) { Widget::keyPressEvent(event); }
 
     void inputMethodEvent(QInputMethodEvent* event) override
     {
@@ -123,6 +135,16 @@ protected:
     }
 
 private:
+    // A handler that fails swallows its key, as a key press handler's does.
+    bool keyDownSwallowed(const QKeyEvent& event)
+    {
+        if (!OnKeyDown)
+            return false;
+        int key = event.key();
+        const bool handled = Application::guard([&] { OnKeyDown(this, key, event.modifiers()); });
+        return !handled || key == 0;
+    }
+
     static bool movesBetweenControls(Qt::FocusReason reason)
     {
         return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;

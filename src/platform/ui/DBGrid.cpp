@@ -40,6 +40,7 @@ DBGrid::DBGrid(QWidget* parent) : Control<QTableView>(parent)
 {
     setModel(&m_model);
     setItemDelegate(new CellDelegate(*this));
+    takeComposedText();
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -155,9 +156,18 @@ void DBGrid::followDataSet()
     m_following = false;
 }
 
+// Dead keys and input methods compose only for a control that says it takes text: without this a
+// dead tilde is lost and the letter after it reaches the key handler bare. The toolkit's views say it
+// only for an editable cell, and say it again at every move.
+void DBGrid::takeComposedText()
+{
+    setAttribute(Qt::WA_InputMethodEnabled);
+}
+
 void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     Control<QTableView>::currentChanged(current, previous);
+    takeComposedText();
     if (!current.isValid())
         return;
     Query* query = dataSet();

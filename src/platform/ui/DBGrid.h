@@ -65,6 +65,7 @@ protected:
     void keyboardSearch(const QString&) override {}
 
 private:
+    void takeComposedText();
     void followDataSet();
     void takeFocusFor(Field* wanted, bool* handled);
     void applyDefaultWidths();

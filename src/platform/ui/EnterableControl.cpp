@@ -19,3 +19,11 @@ void EnterableControl::leaveOtherControls(const QWidget& control)
             entry->leave();
     }
 }
+
+bool EnterableControl::holdsWindowFocus(const QWidget& control)
+{
+    const QWidget* target = &control;
+    while (target->focusProxy())
+        target = target->focusProxy();
+    return control.window()->focusWidget() == target;
+}

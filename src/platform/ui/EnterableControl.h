@@ -11,12 +11,18 @@ public:
     virtual ~EnterableControl() = default;
 
     bool entered() const { return m_entered; }
+    // Starts the entry of the control that holds its window's focus: every other control of the
+    // window still entered is left first, then OnEnter runs. Nothing happens for a control already
+    // entered, or one that no longer holds the focus once the others were left.
+    virtual void enter() = 0;
     // Ends the entry: OnExit runs.
     virtual void leave() = 0;
 
 protected:
     // Leaves every other control of `control`'s window that is still entered.
     static void leaveOtherControls(const QWidget& control);
+    // Whether `control` is the one its window gives the keyboard to, active or not.
+    static bool holdsWindowFocus(const QWidget& control);
 
     bool m_entered = false;
 };

@@ -2,6 +2,7 @@
 
 #include "ActiveWindowRestorer.h"
 #include "Application.h"
+#include "EnterableControl.h"
 #include "KeyChar.h"
 #include "TypedText.h"
 
@@ -23,6 +24,22 @@ Form::~Form()
 {
     if (m_modalLoop)
         m_modalLoop->exit();
+}
+
+// A window that is not active hears of its focus moves only once it is activated again, which can be
+// long after, when whatever guarded the move is over (a search window that chose a code, say): the
+// move is completed here, as it happens.
+void Form::selectNext(bool forward)
+{
+    focusNextPrevChild(forward);
+    if (isActiveWindow())
+        return;
+    for (QWidget* w = focusWidget(); w && w != this; w = w->parentWidget()) {
+        if (auto* control = dynamic_cast<EnterableControl*>(w)) {
+            control->enter();
+            return;
+        }
+    }
 }
 
 bool Form::previewsKeysOf(const QWidget& control)

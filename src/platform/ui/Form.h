@@ -30,6 +30,11 @@ public:
     // Whether the window of `control` sees its characters first.
     static bool previewsKeysOf(const QWidget& control);
 
+    // Whether a letter typed while a button has the focus presses the button it is the accelerator
+    // of, as Alt and the letter do: for windows that ask a question and wait for its answer.
+    bool letterAccelerators() const { return m_letterAccelerators; }
+    void setLetterAccelerators(bool on) { m_letterAccelerators = on; }
+
     void setCaption(const QString& caption) { setWindowTitle(caption); }
     QString caption() const { return windowTitle(); }
     void setClientSize(int width, int height) { resize(width, height); }
@@ -39,8 +44,9 @@ public:
     // Docks children to the window's sides.
     AlignLayout& aligned() { return *m_layout; }
 
-    // Moves the focus to the next (or previous) control in tab order, as Tab does.
-    void selectNext(bool forward = true) { focusNextPrevChild(forward); }
+    // Moves the focus to the next (or previous) control in tab order, as Tab does: the control left
+    // and the one reached see their exit and enter at once, also while the window is not active.
+    void selectNext(bool forward = true);
 
     int showModal();
     int modalResult() const { return m_modalResult; }
@@ -60,6 +66,7 @@ private:
 
     AlignLayout* m_layout;
     bool m_keyPreview = false;
+    bool m_letterAccelerators = false;
     bool m_centered = false;
     bool m_shownOnce = false;
     bool m_resending = false;

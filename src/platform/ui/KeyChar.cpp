@@ -12,8 +12,6 @@ constexpr QChar kEnter(u'\r');
 constexpr QChar kBackspace(u'\b');
 constexpr QChar kEscape(u'\x1b');
 
-constexpr QChar kPaste(u'\x16');
-
 bool typesSurrogatePair(const QKeyEvent& event)
 {
     const QString text = event.text();
@@ -62,12 +60,16 @@ bool isPaste(const QKeyEvent& event)
     return event.matches(QKeySequence::Paste);
 }
 
+bool isEditingKey(const QKeyEvent& event)
+{
+    return isPaste(event) || event.matches(QKeySequence::SelectAll) || event.matches(QKeySequence::Copy) ||
+           event.matches(QKeySequence::Cut) || event.matches(QKeySequence::Undo) || event.matches(QKeySequence::Redo);
+}
+
 std::optional<QChar> of(const QKeyEvent& event)
 {
-    if (event.modifiers() & (Qt::AltModifier | Qt::MetaModifier))
+    if (event.modifiers() & (Qt::AltModifier | Qt::MetaModifier) || isEditingKey(event))
         return std::nullopt;
-    if (isPaste(event))
-        return kPaste;
     switch (event.key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:

@@ -12,10 +12,15 @@ class QKeyEvent;
 namespace KeyChar {
 
 // The character a key press types, as key handlers see it: printable text, and Enter (CR), Backspace
-// (BS), Escape (ESC) and Ctrl+letter as control characters, every paste key as Ctrl+V. Tab, Alt
-// combinations, keys that type nothing (arrows, function keys) and characters outside the Basic
-// Multilingual Plane (two code units) have none.
+// (BS), Escape (ESC) and Ctrl+letter as control characters. Tab, Alt combinations, keys that type
+// nothing (arrows, function keys), characters outside the Basic Multilingual Plane (two code units)
+// and the editing keys have none.
 std::optional<QChar> of(const QKeyEvent& event);
+
+// Whether the key edits the text of the box it is pressed in (select all, copy, cut, paste, undo,
+// redo): such keys belong to the box, whatever a key handler lets through. A paste is typed into the
+// box through the handlers (see TypedText).
+bool isEditingKey(const QKeyEvent& event);
 
 // The key code a keyboard gives a character: Enter, Backspace and Escape as themselves, letters as
 // their capital (the toolkit's key codes for printable characters are their code points).

@@ -1,4 +1,5 @@
 #include "BitBtn.h"
+#include "Colors.h"
 #include "DatasetError.h"
 #include "Edit.h"
 #include "Form.h"
@@ -109,6 +110,94 @@ TEST_F(ButtonTest, APressWhoseReleaseWentToAnotherWindowLeavesTheButtonUpAndUncl
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(button->isDown());
+}
+
+// The captions a button is given one after the other; its accelerator is the last one's.
+struct Captions {
+    const char* name;
+    std::vector<QString> given;
+    Qt::Key pressed;
+    int clicks;
+};
+
+class CaptionTest : public ButtonTest, public ::testing::WithParamInterface<Captions> {};
+
+// A caption given again, unchanged or after another, keeps its accelerator; a replaced one loses it.
+TEST_P(CaptionTest, TheAcceleratorIsTheLastCaptionsEveryTime)
+{
+    for (const QString& caption : GetParam().given)
+        button->setCaption(caption);
+    QTest::keyClick(edit, GetParam().pressed, Qt::AltModifier);
+    QTest::qWait(50);
+    EXPECT_EQ(clicks, GetParam().clicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, CaptionTest,
+    ::testing::Values(
+        Captions{"SameCaptionTwice", {QStringLiteral("&Selecionar")}, Qt::Key_S, 1},
+        Captions{"SameCaptionThreeTimes", {QStringLiteral("&Selecionar"), QStringLiteral("&Selecionar")}, Qt::Key_S, 1},
+        Captions{"BackToAnEarlierCaption", {QStringLiteral("&Alterar"), QStringLiteral("&Selecionar")}, Qt::Key_S, 1},
+        Captions{"ReplacedCaptionLosesItsLetter", {QStringLiteral("&Alterar")}, Qt::Key_S, 0},
+        Captions{"ReplacingCaptionGetsItsLetter", {QStringLiteral("&Alterar")}, Qt::Key_A, 1},
+        Captions{"AccentedCaption", {QStringLiteral("&Não"), QStringLiteral("&Não")}, Qt::Key_N, 1},
+        Captions{"CaptionWithoutAccelerator", {QStringLiteral("Fechar")}, Qt::Key_F, 0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A window that asks a question takes the letter alone while a button has the focus; elsewhere, or
+// in a box that takes text, a letter is only a letter.
+TEST_F(ButtonTest, ALetterPressesItsButtonOnlyInAWindowOfLetterAnswersAndFromAButton)
+{
+    auto* other = new BitBtn(&form);
+    other->setGeometry(120, 40, 70, 24);
+    other->setCaption(QStringLiteral("&Não"));
+    int others = 0;
+    other->OnClick = [&](QObject*) { ++others; };
+    other->show();
+
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_S);
+    QTest::qWait(50);
+    EXPECT_EQ(clicks, 0) << "a window without letter answers";
+
+    form.setLetterAccelerators(true);
+    QTest::keyClick(other, Qt::Key_S);
+    EXPECT_TRUE(clickedTimes(1));
+    QTest::keyClick(other, Qt::Key_N, Qt::ShiftModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return others == 1; }, 1000));
+    QTest::keyClick(other, Qt::Key_X);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_S);
+    QTest::qWait(50);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(others, 1);
+    EXPECT_EQ(edit->text(), QStringLiteral("s"));
+}
+
+// The keyboard's place is seen: a focused button has a frame that stands out from its face.
+TEST_F(ButtonTest, AFocusedButtonShowsAFrameThatStandsOut)
+{
+    for (const bool dark : {false, true}) {
+        QPalette palette;
+        if (dark) {
+            palette.setColor(QPalette::Button, QColor(53, 53, 53));
+            palette.setColor(QPalette::ButtonText, Qt::white);
+            palette.setColor(QPalette::Highlight, QColor(42, 60, 80));
+        }
+        button->setPalette(palette);
+        edit->setFocus();
+        const QImage unfocused = button->grab().toImage();
+        button->setFocus();
+        const QImage focused = button->grab().toImage();
+        const QColor face = button->palette().color(QPalette::Button);
+        int framePixels = 0;
+        for (int y = 0; y < focused.height(); ++y)
+            for (int x = 0; x < focused.width(); ++x)
+                if (focused.pixel(x, y) != unfocused.pixel(x, y) &&
+                    contrastRatio(focused.pixelColor(x, y), face) >= 3.0)
+                    ++framePixels;
+        EXPECT_GT(framePixels, 2 * (focused.width() + focused.height())) << (dark ? "dark" : "light");
+    }
 }
 
 }  // namespace
