@@ -28,12 +28,25 @@ void pinta(QWidget& box, const QColor& background, const QColor& text, bool bold
     box.setFont(font);
 }
 
+// Selected text in the colours of the box turned round: the focus colour is much like the usual
+// colour of a selection, and a box all in it must not pass for one whose text is selected.
+void pintaSelecao(QWidget& box, const QColor& background, const QColor& text)
+{
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::Highlight, background);
+    palette.setColor(QPalette::HighlightedText, text);
+    box.setPalette(palette);
+}
+
 }  // namespace
 
 void OnEnterDoDBEdit(QObject* Sender)
 {
-    if (caixaDeEntrada(Sender))
-        pinta(*qobject_cast<QWidget*>(Sender), kFocusBackground, Qt::white, true);
+    if (!caixaDeEntrada(Sender))
+        return;
+    auto* box = qobject_cast<QWidget*>(Sender);
+    pinta(*box, kFocusBackground, Qt::white, true);
+    pintaSelecao(*box, Qt::white, legibleOn(kFocusBackground, Qt::white));
 }
 
 void OnEnterDoDBEdit(GridColumn& Sender)
@@ -52,6 +65,8 @@ void OnExitDoDBEdit(QObject* Sender)
     if (plainEdit && !box->isEnabled())
         return;
     pinta(*box, Qt::white, Qt::black, false);
+    const QPalette padrao;
+    pintaSelecao(*box, padrao.color(QPalette::Highlight), padrao.color(QPalette::HighlightedText));
 }
 
 void OnKeyPressDosNumeros(QChar& Key)

@@ -142,6 +142,8 @@ void TFormMens::criaControles()
     setFixedSize(377, 158);
     setCenteredOnScreen(true);
     setKeyPreview(true);
+    // A question is answered with its letter as well: "S" for "&Sim", "N" for "&Não".
+    setLetterAccelerators(true);
 
     ImgExc = figura(this, 8, 8, Picture::Exclusion);
     bbSim = botao(this, 49, QStringLiteral("&Sim"));

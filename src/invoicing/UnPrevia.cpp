@@ -50,6 +50,7 @@ void TFormPrevia::criaControles()
     setFont(designFont(QStringLiteral("Segoe UI"), 9));
     setCenteredOnScreen(true);
     setKeyPreview(true);
+    setLetterAccelerators(true);
     OnKeyPress = [this](QObject* Sender, QChar& Key) { FormKeyPress(Sender, Key); };
 
     GroupBoxPedido = new GroupBox(this);
@@ -76,7 +77,8 @@ void TFormPrevia::criaControles()
 
     LabelAviso->setWordWrap(true);
     LabelAviso->setFont(designFont(QStringLiteral("Segoe UI"), 9, true));
-    setTextColor(*LabelAviso, QColor(176, 0, 0));
+    // Red, as dark or as light as it must be to read on the window's background.
+    setTextColor(*LabelAviso, legibleOn(QColor(176, 0, 0), palette().color(QPalette::Window)));
     LabelAviso->setContentsMargins(8, 4, 8, 4);
     LabelAviso->hide();
 
@@ -84,7 +86,7 @@ void TFormPrevia::criaControles()
     bbGerar->setGlyph(Pictures::icon(Picture::NewOrder));
     bbGerar->setCursor(Qt::PointingHandCursor);
     bbGerar->OnClick = [this](QObject*) { setModalResult(mrOk); };
-    bbFechar->setCaption(QStringLiteral("Fechar"));
+    bbFechar->setCaption(QStringLiteral("&Fechar"));
     bbFechar->setGlyph(Pictures::icon(Picture::Cross));
     bbFechar->setCursor(Qt::PointingHandCursor);
     bbFechar->OnClick = [this](QObject*) { setModalResult(mrCancel); };

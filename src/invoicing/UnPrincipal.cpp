@@ -85,7 +85,8 @@ void TFormPrincipal::criaControles()
     DTPDe = new DateTimePicker(GroupBox2);
     DTPAte = new DateTimePicker(GroupBox2);
     CBQQData = new CheckBox(GroupBox2);
-    cbData = new ComboBox(GroupBox2);
+    // A choice between two dates: a typed text would stand for neither, and the list for no period.
+    cbData = new ComboBox(GroupBox2, ComboBox::Style::DropDownList);
     StatusBar1 = new StatusBar(this);
     Panel3 = new Panel(this);
     ProgressBar1 = new ProgressBar(this);
@@ -207,6 +208,9 @@ void TFormPrincipal::ligaEventos()
     bb_previa->OnClick = [this](QObject* Sender) { bb_previaClick(Sender); };
     bb_gerar->OnClick = [this](QObject* Sender) { bb_gerarClick(Sender); };
     DBGrid1->OnDblClick = [this](QObject* Sender) { DBGrid1DblClick(Sender); };
+    DBGrid1->OnKeyDown = [this](QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
+        DBGrid1KeyDown(Sender, Key, Shift);
+    };
     DBGrid1->OnDrawColumnCell = [this](DBGrid* Sender, GridCanvas& Canvas, const QRect& Rect, int DataCol,
                                        GridColumn& Column, GridDrawStates State) {
         DBGrid1DrawColumnCell(Sender, Canvas, Rect, DataCol, Column, State);

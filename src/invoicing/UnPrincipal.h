@@ -70,6 +70,7 @@ public:
     void bb_selecionarClick(QObject* Sender);
     void Selecionar();
     void DBGrid1DblClick(QObject* Sender);
+    void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     void DBGrid1DrawColumnCell(DBGrid* Sender, GridCanvas& Canvas, const QRect& Rect, int DataCol, GridColumn& Column,
                                GridDrawStates State);
     void DBGrid1TitleClick(GridColumn& Column);
@@ -118,7 +119,7 @@ private:
 
     static constexpr int kDuracaoDoAviso = 5000;
     static constexpr int kLeituraDosValores = 200;  // ms after a list opens
-    QDeadlineTimer fAvisoDeConexao;  // expired: no notice on show
+    QDeadlineTimer fAvisoDeConexao;                 // expired: no notice on show
     // The list on screen; its client is 0 while nothing was listed.
     SelecaoDaLista fSelecaoDaLista;
     // The listed invoices' totals, read once per list for the status bar's sum at every tick; empty

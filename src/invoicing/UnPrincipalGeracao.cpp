@@ -141,7 +141,9 @@ void TFormPrincipal::bb_gerarClick(QObject*)
 
 void TFormPrincipal::acharPLGP()
 {
-    const Value dadosCob = EncontraValor(kCobrancaDoCliente, Value(fSelecaoDaLista.cliente));
+    Value dadosCob;
+    comContexto(QStringLiteral("Erro ao ler a cobrança do cliente:"),
+                [&] { dadosCob = EncontraValor(kCobrancaDoCliente, Value(fSelecaoDaLista.cliente)); });
     const std::vector<Value>& valores = dadosCob.elements();
     if (valores.at(0).toInt() <= 0)
         throw TExcecaoDataSet(QStringLiteral("Esse cliente não possui Cobrança configurada"),
@@ -157,17 +159,21 @@ void TFormPrincipal::gravarPedido(std::int32_t& numero)
     Query& nf = DM->FDQueryNF;
     const SoNotasMarcadas marcadas(nf);
     Transaction transacao(DM->FDConnection1);
-    PedidoAgrupado pedido(DM->ExecutarSQL, PedidoAgrupado::sortearNumero(DM->ExecutarSQL));
-    numero = pedido.numero();
+    comContexto(QStringLiteral("Erro ao sortear o número do pedido:"),
+                [&] { numero = PedidoAgrupado::sortearNumero(DM->ExecutarSQL); });
+    PedidoAgrupado pedido(DM->ExecutarSQL, numero);
     juntarNotas(nf, pedido.somas(), pedido);
     comContexto(QStringLiteral("Erro ao gravar o cabeçalho do pedido %1:").arg(numero),
                 [&] { pedido.gravarCabecalho(nf, codPlpg, codTc); });
-    transacao.commit();
+    comContexto(QStringLiteral("Erro ao confirmar o pedido %1:").arg(numero), [&] { transacao.commit(); });
 }
 
 std::vector<NotaJaAgrupada> TFormPrincipal::marcadasJaAgrupadas() const
 {
-    return buscarNotasJaAgrupadas(DM->FDConnection1, fSelecaoDaLista.cliente, notasMarcadas());
+    std::vector<NotaJaAgrupada> achadas;
+    comContexto(QStringLiteral("Erro ao procurar as notas em pedidos anteriores:"),
+                [&] { achadas = buscarNotasJaAgrupadas(DM->FDConnection1, fSelecaoDaLista.cliente, notasMarcadas()); });
+    return achadas;
 }
 
 bool TFormPrincipal::confirmarNotasJaAgrupadas()
@@ -238,7 +244,10 @@ void TFormPrincipal::Gerar()
         if (gravado) {
             Mensagem(QStringLiteral("Documento gravado com sucesso!") + observacao, Informacao);
             if (falhaAoReler)
-                std::rethrow_exception(falhaAoReler);
+                throw Exception(
+                    QStringLiteral("O pedido %1 foi gravado; apenas a lista de notas não pôde ser lida de novo:\n")
+                        .arg(numero) +
+                    Exception::messageOf(falhaAoReler));
             return;
         }
         try {

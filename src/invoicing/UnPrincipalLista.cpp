@@ -1,6 +1,7 @@
 // The main window's invoice list: selecting the client's groupable invoices and ticking them.
 #include "UnPrincipal.h"
 
+#include "Colors.h"
 #include "Conversions.h"
 #include "Eventos.h"
 #include "InputQuery.h"
@@ -109,7 +110,9 @@ void TFormPrincipal::abrirLista(const SelecaoDaLista& selecao)
     fValoresDaLista.clear();
     nf.open();
     fSelecaoDaLista = selecao;
-    // A fresh list has nothing ticked; a notice about the connection is left to run its time.
+    // A fresh list has nothing ticked, and its tick-all title says so; a notice about the connection
+    // is left to run its time.
+    DBGrid1->setColumnTitle(0, QString());
     if (fAvisoDeConexao.hasExpired())
         mostrarMarcadas();
     // The totals the status bar sums are read a moment after the list is on the screen, while the
@@ -169,6 +172,9 @@ void TFormPrincipal::mostrarMarcadas()
                 valorConhecido = false;
         }
     }
+    // The tick-all switch follows the rows: one click ticks all unless every row is ticked already.
+    const bool todasMarcadas = marcadas > 0 && marcadas == nf.recordCount();
+    DBGrid1->setColumnTitle(0, todasMarcadas ? kMarcaTodas : QString());
     QString texto = QStringLiteral("Nenhuma nota marcada");
     if (marcadas > 0)
         texto = QStringLiteral("%1 %2 - Valor %3")
@@ -190,6 +196,26 @@ void TFormPrincipal::DBGrid1DblClick(QObject*)
     mostrarMarcadas();
 }
 
+// The keys of lists and spreadsheets: the space bar ticks the current invoice as a double click
+// does, Insert ticks it and goes on to the next one, Ctrl+A ticks or unticks all as the tick column's
+// title does.
+void TFormPrincipal::DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)
+{
+    const Qt::KeyboardModifiers comandos = Shift & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (Key == Qt::Key_Space && comandos == Qt::NoModifier) {
+        Key = 0;
+        DBGrid1DblClick(Sender);
+    } else if (Key == Qt::Key_Insert && comandos == Qt::NoModifier) {
+        Key = 0;
+        DBGrid1DblClick(Sender);
+        if (Query* nf = DBGrid1->dataSet(); nf && nf->active())
+            nf->next();
+    } else if (Key == Qt::Key_A && comandos == Qt::ControlModifier) {
+        Key = 0;
+        DBGrid1TitleClick(DBGrid1->column(0));
+    }
+}
+
 void TFormPrincipal::DBGrid1DrawColumnCell(DBGrid* Sender, GridCanvas& Canvas, const QRect& Rect, int,
                                            GridColumn& Column, GridDrawStates)
 {
@@ -199,9 +225,9 @@ void TFormPrincipal::DBGrid1DrawColumnCell(DBGrid* Sender, GridCanvas& Canvas, c
     const QColor OriginalColor = Canvas.brushColor;
     const bool Check = marcadaNaLinha(*nf, Canvas.row());
     Canvas.brushColor = Check ? kCorMarcada : OriginalColor;
-    // The selection's white text would vanish on the light blue of a ticked row.
+    // The light blue is fixed, whatever the palette: its text is the colour that reads on it.
     if (Check)
-        Canvas.fontColor = Sender->palette().color(QPalette::Text);
+        Canvas.fontColor = textColorOn(kCorMarcada);
     Canvas.fillRect(Rect);
     if (Column.fieldName() == kCampoAtivo)
         Canvas.drawCheckBox(Rect.adjusted(1, 1, -1, -1), Check);
@@ -209,8 +235,12 @@ void TFormPrincipal::DBGrid1DrawColumnCell(DBGrid* Sender, GridCanvas& Canvas, c
         Sender->defaultDrawColumnCell(Canvas, Rect, Column);
 }
 
+// Before the first list there is nothing to tick or to search.
 void TFormPrincipal::DBGrid1TitleClick(GridColumn& Column)
 {
+    const Query* nf = DBGrid1->dataSet();
+    if (!nf || !nf->active())
+        return;
     if (Column.index() == 0)
         marcarTodas(Column);
     else

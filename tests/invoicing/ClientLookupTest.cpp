@@ -1,7 +1,9 @@
+#include "Colors.h"
 #include "InvoiceListFixture.h"
 #include "UnL.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 
 namespace {
@@ -180,6 +182,79 @@ TEST_F(ClientLookupTest, TheButtonAndTheSpaceBarOpenTheListWhateverIsTyped)
     QTest::keyClick(form->EditCli, Qt::Key_Space);
     EXPECT_EQ(captions().size(), 2u);
     EXPECT_EQ(form->EditCli->text(), QStringLiteral("8"));
+}
+
+struct EscolhaPeloEspaco {
+    const char* nome;
+    int codigo;
+    QString descricao;  // what the list shows, and the box must keep
+};
+
+class ClientLookupChoice : public ClientLookupTest, public ::testing::WithParamInterface<EscolhaPeloEspaco> {};
+
+// A code chosen in the list is not looked up again when the window underneath gets its activation
+// back, however late: the name the list wrote stays (the party is renamed meanwhile, so a second
+// look would show), and a party whose name reads as not found opens no second list.
+TEST_P(ClientLookupChoice, AChoiceMadeInTheListIsNotLookedUpAgainLater)
+{
+    const EscolhaPeloEspaco& c = GetParam();
+    db().exec(QStringLiteral("insert into par (parcod, pardes) values (60, '')"));
+    watcher = std::make_unique<ModalWatcher>([this, c](QWidget& janela) {
+        db().exec(QStringLiteral("update par set pardes = 'RENOMEADO' where parcod = 9"));
+        escolha = c.codigo;
+        responde(janela);
+    });
+    entraNoCodigo();
+
+    QTest::keyClick(form->EditCli, Qt::Key_Space);
+    reativa();
+    QApplication::processEvents();
+
+    EXPECT_EQ(captions(), std::vector<QString>{QStringLiteral("Buscar")});
+    EXPECT_EQ(form->EditCli->text(), QString::number(c.codigo));
+    EXPECT_EQ(form->EditCliDes->text(), c.descricao);
+    EXPECT_EQ(QApplication::focusWidget(), form->bb_selecionar);
+    EXPECT_FALSE(form->EditCli->entered());
+}
+
+INSTANTIATE_TEST_SUITE_P(Parties, ClientLookupChoice,
+                         ::testing::Values(EscolhaPeloEspaco{"Named", 9, QStringLiteral("CLIENTE NOVE SILVA")},
+                                           EscolhaPeloEspaco{"NameReadAsNotFound", 60, QString()}),
+                         [](const auto& caso) { return std::string(caso.param.nome); });
+
+// The editing keys reach the code box: a new code typed over the old one lists the new client.
+TEST_F(ClientLookupTest, TheEditingKeysReachTheCodeBox)
+{
+    QTest::keyClicks(form->EditCli, QStringLiteral("157"));
+    QTest::keyClick(form->EditCli, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(form->EditCli->selectedText(), QStringLiteral("157"));
+    QTest::keyClick(form->EditCli, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("157"));
+    QTest::keyClicks(form->EditCli, QStringLiteral("9"));
+    EXPECT_EQ(form->EditCli->text(), QStringLiteral("9"));
+    QTest::keyClick(form->EditCli, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form->EditCli->text(), QStringLiteral("157"));
+    QTest::keyClick(form->EditCli, Qt::Key_End);
+    QTest::keyClick(form->EditCli, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(form->EditCli, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(form->EditCli->text(), QString());
+    QTest::keyClick(form->EditCli, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(form->EditCli, Qt::Key_Home);
+    QTest::keyClick(form->EditCli, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(form->EditCli->selectedText(), QStringLiteral("157"));
+    QTest::keyClicks(form->EditCli, QStringLiteral("9"));
+    digitaESai(QString());
+    EXPECT_EQ(form->EditCliDes->text(), QStringLiteral("CLIENTE NOVE SILVA"));
+    EXPECT_TRUE(watcher->seen().empty());
+}
+
+// Selected text is told apart from a box that merely has the focus colour.
+TEST_F(ClientLookupTest, SelectedTextInTheFocusedCodeBoxIsShownDistinctly)
+{
+    const QPalette focado = form->EditCli->palette();
+    EXPECT_NE(focado.color(QPalette::Highlight), focado.color(QPalette::Base));
+    EXPECT_GE(contrastRatio(focado.color(QPalette::Highlight), focado.color(QPalette::Base)), 3.0);
+    EXPECT_GE(contrastRatio(focado.color(QPalette::HighlightedText), focado.color(QPalette::Highlight)), 4.5);
 }
 
 TEST_F(ClientLookupTest, OnlyDigitsAndTheCommaReachTheCodeBox)

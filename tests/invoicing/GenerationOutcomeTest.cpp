@@ -167,7 +167,10 @@ TEST_F(GenerationOutcomeTest, AnOrderCommittedBeforeTheLinkBrokeIsStillReportedA
 
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_EQ(messages()[0], QStringLiteral("Documento gravado com sucesso!"));
-    EXPECT_TRUE(messages()[1].startsWith(QStringLiteral("A conexão com o banco de dados foi perdida.")))
+    // Right after "saved", the failure says that only the list is missing, not the order.
+    EXPECT_TRUE(messages()[1].startsWith(
+        QStringLiteral("O pedido 1 foi gravado; apenas a lista de notas não pôde ser lida de novo:\n"
+                       "A conexão com o banco de dados foi perdida.")))
         << messages()[1].toStdString();
     EXPECT_EQ(count("pv"), QStringLiteral("1"));
     EXPECT_EQ(status(), QStringLiteral("Pedido 1 gravado"));

@@ -39,7 +39,7 @@ TEST_F(SelectionTest, TheStatementIsTheFixedLinesWithPeriodAndClientAsParameters
 struct PeriodCase {
     const char* name;
     bool anyDate;
-    int comboIndex;  // -1: a text typed into the combo box
+    int comboIndex;  // -1: the letter S typed into the combo box
     QDateTime from;
     QDateTime to;
     QStringList expected;  // invoice numbers, sorted
@@ -59,10 +59,13 @@ TEST_P(PeriodTest, SelectsTheClientsGroupableInvoicesOfThePeriod)
             {.cod = 6, .num = 106, .cliente = 9, .emissao = QStringLiteral("2025-03-10")}});
     const PeriodCase& c = GetParam();
     form->CBQQData->setChecked(c.anyDate);
-    if (c.comboIndex >= 0)
+    if (c.comboIndex >= 0) {
         form->cbData->setItemIndex(c.comboIndex);
-    else
-        form->cbData->setText(QStringLiteral("Dt.Qualquer"));
+    } else {
+        form->cbData->setFocus();
+        QTest::keyClick(form->cbData, Qt::Key_S);
+        EXPECT_EQ(form->cbData->text(), QStringLiteral("Dt.Saída"));
+    }
     form->DTPDe->setValue(c.from);
     form->DTPAte->setValue(c.to);
 
@@ -89,12 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"102"}},
         PeriodCase{"ExitDateWithoutExitDateDropsOut", false, 1, dia(2025, 3, 1), lateOnTheLastDay, {"101", "103"}},
         PeriodCase{"AnyDateIgnoresThePickers", true, 0, dia(2030, 1, 1), dia(2030, 1, 2), {"101", "102", "103", "104"}},
-        PeriodCase{"TypedComboTextGivesNoDateCondition",
+        PeriodCase{"ATypedLetterPicksTheExitDateAndKeepsThePeriod",
                    false,
                    -1,
-                   dia(2030, 1, 1),
-                   dia(2030, 1, 2),
-                   {"101", "102", "103", "104"}},
+                   dia(2025, 3, 1),
+                   lateOnTheLastDay,
+                   {"101", "103"}},
         PeriodCase{"FromAfterToListsNothing", false, 0, dia(2025, 3, 31), dia(2025, 3, 1), {}}),
     [](const auto& row) { return std::string(row.param.name); });
 

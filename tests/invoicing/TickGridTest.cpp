@@ -142,23 +142,107 @@ TEST_F(TickGridTest, TickAllMovesTheGridOnceNotAlongEveryRow)
     EXPECT_EQ(paintedAt(3, 5), kSkyBlue);
 }
 
-TEST_F(TickGridTest, TickAllOnAnEmptyListOnlySwitchesTheTitle)
+// The title says whether every row is ticked: an empty list has none to tick.
+TEST_F(TickGridTest, TickAllOnAnEmptyListChangesNothing)
 {
     listInvoices(0);
     clickTitle(0);
-    EXPECT_EQ(firstTitle(), QStringLiteral("X"));
+    EXPECT_TRUE(firstTitle().isEmpty());
     EXPECT_TRUE(messages().empty());
     EXPECT_FALSE(form->ProgressBar1->isVisible());
 }
 
-TEST_F(TickGridTest, TickAllBeforeAnySelectionIsTheClosedListError)
+// Before the first list there is nothing to tick or to search: no error in a foreign language.
+TEST_F(TickGridTest, ATitleClickBeforeAnySelectionDoesNothing)
 {
     clickTitle(0);
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0], QStringLiteral("FDQueryNF: Cannot perform this operation on a closed dataset."));
+    clickTitle(2);
+    EXPECT_TRUE(messages().empty());
     EXPECT_EQ(firstTitle(), QStringLiteral(" "));
     EXPECT_FALSE(form->ProgressBar1->isVisible());
 }
+
+// A fresh list has nothing ticked and says so: one click ticks it all, whether it is another
+// client's list or the same list read again.
+TEST_F(TickGridTest, OneClickTicksAllOfEveryNewList)
+{
+    listInvoices(3);
+    db().exec(
+        QStringLiteral("insert into nf (nfcod, nfnum, nfparcod, nfempparcod, nfopnfcod, nfdtemi) "
+                       "values (50, 950, 9, 1, 1, date '2025-03-10')"));
+    for (const char* cliente : {"7", "9", "7"}) {
+        selecionar(QString::fromLatin1(cliente));
+        EXPECT_TRUE(firstTitle().isEmpty()) << cliente;
+        clickTitle(0);
+        EXPECT_EQ(ticked().size(), lista().recordCount()) << cliente;
+        EXPECT_EQ(firstTitle(), QStringLiteral("X")) << cliente;
+    }
+}
+
+// Ticked by hand, all of them: the next click unticks all. One left out: the next click ticks all.
+TEST_F(TickGridTest, TheTickAllTitleFollowsTheRows)
+{
+    listInvoices(3);
+    tickRows({0, 1, 2});
+    EXPECT_EQ(firstTitle(), QStringLiteral("X"));
+    doubleClickRow(1);
+    EXPECT_TRUE(firstTitle().isEmpty());
+    clickTitle(0);
+    EXPECT_EQ(ticked().size(), 3);
+    clickTitle(0);
+    EXPECT_TRUE(ticked().isEmpty());
+}
+
+struct TickKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QStringList tickedAfter;  // with the list on its second row
+    int rowAfter;
+    QStringList tickedAfterTwice;
+};
+
+class TickKeyTest : public TickGridTest, public ::testing::WithParamInterface<TickKey> {};
+
+// The keys of lists and spreadsheets do from the keyboard what the mouse does: the status bar and
+// the colour follow as for a double click.
+TEST_P(TickKeyTest, TicksFromTheKeyboard)
+{
+    const TickKey& c = GetParam();
+    listInvoices(3);
+    form->DBGrid1->setFocus();
+    lista().setRecNo(1);
+
+    QTest::keyClick(form->DBGrid1, c.key, c.modifiers);
+
+    EXPECT_EQ(ticked(), c.tickedAfter);
+    EXPECT_EQ(lista().recNo(), c.rowAfter);
+    EXPECT_EQ(form->StatusBar1->panelText(0),
+              c.tickedAfter.size() == 1 ? QStringLiteral("1 nota marcada - Valor 0,00")
+                                        : QStringLiteral("%1 notas marcadas - Valor 0,00").arg(c.tickedAfter.size()));
+    EXPECT_EQ(paintedAt(1, 6), kSkyBlue);
+    EXPECT_EQ(QApplication::focusWidget(), form->DBGrid1);
+
+    QTest::keyClick(form->DBGrid1, c.key, c.modifiers);
+    EXPECT_EQ(ticked(), c.tickedAfterTwice);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TickKeyTest,
+    ::testing::Values(TickKey{"Space", Qt::Key_Space, Qt::NoModifier, {QStringLiteral("102")}, 1, {}},
+                      TickKey{"InsertMovesOn",
+                              Qt::Key_Insert,
+                              Qt::NoModifier,
+                              {QStringLiteral("102")},
+                              2,
+                              {QStringLiteral("102"), QStringLiteral("103")}},
+                      TickKey{"CtrlATicksAllThenUnticksAll",
+                              Qt::Key_A,
+                              Qt::ControlModifier,
+                              {QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")},
+                              0,
+                              {}}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Answers the search dialog with `typed`, or cancels it when typed is null; message windows are
 // closed after their text was kept.
