@@ -211,6 +211,62 @@ TEST(MensagemTest, TheAnswerFollowsTheButtonNotItsCaption)
     }
 }
 
+// Every button of every kind answers its accelerator, with Alt and, from the focused button, alone;
+// the captions are given twice (at creation and by the kind), which once lost the accelerators.
+TEST(MensagemTest, EveryButtonAnswersItsLetterWithAndWithoutAlt)
+{
+    const struct {
+        const char* name;
+        TTipoMensagens kind;
+        Qt::Key letter;
+        int expected;
+    } cases[] = {
+        {"Confirmacao Sim", Confirmacao, Qt::Key_S, mrYes},    {"Confirmacao Nao", Confirmacao, Qt::Key_N, mrNo},
+        {"Exclusao Sim", Exclusao, Qt::Key_S, mrYes},          {"Exclusao Nao", Exclusao, Qt::Key_N, mrNo},
+        {"Gravacao Sim", Gravacao, Qt::Key_S, mrYes},          {"Gravacao Nao", Gravacao, Qt::Key_N, mrNo},
+        {"Gravacao Cancelar", Gravacao, Qt::Key_C, mrCancel},  {"Informacao OK", Informacao, Qt::Key_O, mrOk},
+        {"Advertencia OK", Advertencia, Qt::Key_O, mrOk},      {"ResAC Alterar", ResAC, Qt::Key_A, mrYes},
+        {"ResAC Cancelar", ResAC, Qt::Key_C, mrCancel},        {"ResAEC Alterar", ResAEC, Qt::Key_A, mrYes},
+        {"ResAEC Excluir", ResAEC, Qt::Key_E, mrNo},           {"ResAEC Cancelar", ResAEC, Qt::Key_C, mrCancel},
+    };
+    for (const auto& c : cases) {
+        for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers()}) {
+            SCOPED_TRACE(std::string(c.name) + (modifiers ? " with Alt" : " alone"));
+            EXPECT_EQ(mensagem(QStringLiteral("Pergunta?"), c.kind,
+                               [&](TFormMens&) { pressKey(c.letter, modifiers); }),
+                      c.expected);
+        }
+    }
+}
+
+// A letter no button has answers nothing, and a letter typed into the text is only a letter.
+TEST(MensagemTest, OnlyAButtonsLetterFromAButtonAnswers)
+{
+    EXPECT_EQ(mensagem(QStringLiteral("Pergunta?"), Confirmacao,
+                       [](TFormMens& form) {
+                           pressKey(Qt::Key_X);
+                           clickIntoText(form);
+                           pressKey(Qt::Key_S);
+                           QTest::qWait(50);
+                           EXPECT_TRUE(form.isVisible());
+                           pressKey(Qt::Key_Escape);
+                       }),
+              mrCancel);
+}
+
+// The button the window starts on shows that it has the focus, under a dark palette too.
+TEST(MensagemTest, TheFocusButtonShowsItsFocus)
+{
+    mensagem(QStringLiteral("Pergunta?"), Confirmacao, [](TFormMens& form) {
+        ASSERT_EQ(QApplication::focusWidget(), form.bbNao);
+        const QImage focused = form.bbNao->grab().toImage();
+        form.bbSim->setFocus();
+        const QImage unfocused = form.bbNao->grab().toImage();
+        EXPECT_NE(focused, unfocused);
+        pressKey(Qt::Key_Escape);
+    });
+}
+
 TEST(MensagemTest, MoreThanSevenShownLinesGetAScrollBar)
 {
     const QString paragraph = QStringLiteral("palavra ").repeated(150).trimmed();

@@ -190,6 +190,11 @@ struct EscolhaPeloEspaco {
     QString descricao;  // what the list shows, and the box must keep
 };
 
+void PrintTo(const EscolhaPeloEspaco& c, std::ostream* out)
+{
+    *out << c.nome;
+}
+
 class ClientLookupChoice : public ClientLookupTest, public ::testing::WithParamInterface<EscolhaPeloEspaco> {};
 
 // A code chosen in the list is not looked up again when the window underneath gets its activation

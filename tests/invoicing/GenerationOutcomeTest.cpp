@@ -218,29 +218,57 @@ TEST_F(GenerationOutcomeTest, AfterALostLinkTheNextSelectionWorksAndSaysTheLinkW
     EXPECT_EQ(status(), QStringLiteral("1 nota marcada - Valor 1.234,50"));
 }
 
-// Another user's lock makes the run give up within the bound, writing nothing; once the lock is
-// gone the same invoices are grouped.
-TEST_F(GenerationOutcomeTest, ALockHeldByAnotherSessionEndsTheRunWithinTheBound)
+struct LockHeld {
+    const char* name;
+    const char* lock;  // what another session holds
+    const char* step;  // the first line of the message
+    const char* status;
+};
+
+void PrintTo(const LockHeld& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LockHeldTest : public GenerationOutcomeTest, public ::testing::WithParamInterface<LockHeld> {};
+
+// Another user's lock makes the run give up within the bound, writing nothing, and the message
+// names the step that waited; once the lock is gone the same invoices are grouped.
+TEST_P(LockHeldTest, EndsTheRunWithinTheBoundAndNamesTheStep)
 {
     TestDatabase::Session holder(db());
-    holder.exec(QStringLiteral("begin; lock table pv in share mode"));
+    holder.exec(QStringLiteral("begin; ") + QString::fromLatin1(GetParam().lock));
 
     gerar();
 
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral(
-        "Erro ao gravar o cabeçalho do pedido 1:\nOutra operação está usando estes dados e não os liberou em 15 "
-        "segundos; a operação foi cancelada e nada dela foi gravado.\n")))
+    EXPECT_TRUE(messages()[0].startsWith(
+        QString::fromUtf8(GetParam().step) +
+        QStringLiteral("\nOutra operação está usando estes dados e não os liberou em 15 segundos; a operação foi "
+                       "cancelada e nada dela foi gravado.\n")))
         << messages()[0].toStdString();
+    EXPECT_EQ(status(), QString::fromUtf8(GetParam().status));
+    holder.exec(QStringLiteral("commit"));
     EXPECT_EQ(count("pv"), QStringLiteral("0"));
     EXPECT_EQ(count("pvi"), QStringLiteral("0"));
-    EXPECT_EQ(status(), QStringLiteral("Nenhum pedido gravado"));
 
-    holder.exec(QStringLiteral("commit"));
-    tickRows({0, 1});
+    if (ticked().isEmpty())
+        tickRows({0, 1});
     gerar();
     EXPECT_EQ(messages().back(), QStringLiteral("Documento gravado com sucesso!"));
     EXPECT_EQ(count("pv"), QStringLiteral("1"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Locks, LockHeldTest,
+    ::testing::Values(
+        // Looked for before the run: the list and its ticks stay as they were.
+        LockHeld{"OnTheEarlierOrders", "lock table pv in access exclusive mode",
+                 "Erro ao procurar as notas em pedidos anteriores:", "2 notas marcadas - Valor 1.244,50"},
+        LockHeld{"OnTheOrderNumber", "alter sequence pv_pvcod_seq restart", "Erro ao sortear o número do pedido:",
+                 "Nenhum pedido gravado"},
+        LockHeld{"OnTheHeader", "lock table pv in share mode", "Erro ao gravar o cabeçalho do pedido 1:",
+                 "Nenhum pedido gravado"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

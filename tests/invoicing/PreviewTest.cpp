@@ -1,5 +1,6 @@
 #include "InvoiceListFixture.h"
 
+#include "Colors.h"
 #include "Eventos.h"
 #include "UnMens.h"
 #include "UnPrevia.h"
@@ -212,6 +213,85 @@ TEST_F(PreviewTest, ItsGerarButtonRunsTheOrderAndEscapeOrFecharLeaveEverythingAs
     EXPECT_TRUE(ticked().isEmpty());
 }
 
+struct TeclasDaPrevia {
+    const char* nome;
+    QWidget* (*foco)(TFormPrevia&);  // the control the keys are pressed on
+    std::vector<QKeyCombination> teclas;
+    int pedidos;
+};
+
+void PrintTo(const TeclasDaPrevia& caso, std::ostream* out)
+{
+    *out << caso.nome;
+}
+
+class PreviewKeyTest : public PreviewTest, public ::testing::WithParamInterface<TeclasDaPrevia> {};
+
+// Each button of the preview answers its accelerator, and from a focused button its letter alone; a
+// letter in the lines is no answer.
+TEST_P(PreviewKeyTest, EachKeyDoesWhatItsButtonDoes)
+{
+    const TeclasDaPrevia& caso = GetParam();
+    insert({{.cod = 1, .num = 101}});
+    db().exec(item(1, 1, 500, QStringLiteral("1"), QStringLiteral("10")));
+    selecionar(QStringLiteral("7"));
+    tickRows({0});
+    bool fechou = false;
+    watcher = std::make_unique<ModalWatcher>([&](QWidget& janela) {
+        auto* previa = qobject_cast<TFormPrevia*>(&janela);
+        if (!previa) {
+            janela.close();
+            return;
+        }
+        // The keys go where the clerk's would: to the control with the focus, once the preview has it.
+        QWidget* foco = caso.foco(*previa);
+        const bool focado = QTest::qWaitFor(
+            [&] {
+                if (QApplication::activeWindow() == previa)
+                    foco->setFocus();
+                return QApplication::focusWidget() == foco;
+            },
+            5000);
+        EXPECT_TRUE(focado);
+        for (const QKeyCombination tecla : caso.teclas)
+            QTest::keyClick(foco, tecla.key(), tecla.keyboardModifiers());
+        fechou = QTest::qWaitFor([&] { return !previa->isVisible(); }, 2000);
+        if (!fechou)
+            previa->close();
+    });
+
+    previa();
+
+    EXPECT_TRUE(fechou);
+    EXPECT_EQ(pedidos(), caso.pedidos);
+}
+
+QWidget* gradeDeLinhas(TFormPrevia& previa)
+{
+    return previa.GradeLinhas;
+}
+QWidget* botaoGerar(TFormPrevia& previa)
+{
+    return previa.bbGerar;
+}
+QWidget* botaoFechar(TFormPrevia& previa)
+{
+    return previa.bbFechar;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PreviewKeyTest,
+    ::testing::Values(TeclasDaPrevia{"AltG", gradeDeLinhas, {Qt::AltModifier | Qt::Key_G}, 1},
+                      TeclasDaPrevia{"AltF", gradeDeLinhas, {Qt::AltModifier | Qt::Key_F}, 0},
+                      TeclasDaPrevia{"Escape", gradeDeLinhas, {QKeyCombination(Qt::Key_Escape)}, 0},
+                      TeclasDaPrevia{"GFromAButton", botaoFechar, {QKeyCombination(Qt::Key_G)}, 1},
+                      TeclasDaPrevia{"FFromAButton", botaoGerar, {QKeyCombination(Qt::Key_F)}, 0},
+                      TeclasDaPrevia{"GInTheLinesIsNoAnswer",
+                                     gradeDeLinhas,
+                                     {QKeyCombination(Qt::Key_G), QKeyCombination(Qt::Key_Escape)},
+                                     0}),
+    [](const auto& caso) { return std::string(caso.param.nome); });
+
 TEST_F(PreviewTest, NothingTickedIsToldAsForGerar)
 {
     insert({{.cod = 1, .num = 101}});
@@ -261,6 +341,34 @@ TEST_F(AlreadyGroupedTest, NaoWritesNothingAndDrawsNoNumberWhileSimWritesASecond
     gerar();
     EXPECT_EQ(messages().back(), QStringLiteral("Documento gravado com sucesso!"));
     EXPECT_EQ(pedidos(), 2);
+}
+
+// The warning keeps its red, as light as it must be to read on a dark window.
+TEST_F(AlreadyGroupedTest, TheWarningReadsUnderADarkPalette)
+{
+    agrupar({0});
+    tickRows({0});
+    const QPalette clara = QApplication::palette();
+    QPalette escura = clara;
+    escura.setColor(QPalette::Window, QColor(45, 45, 45));
+    escura.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    QApplication::setPalette(escura);
+    double contraste = 0;
+    watcher = std::make_unique<ModalWatcher>([&](QWidget& janela) {
+        if (auto* previa = qobject_cast<TFormPrevia*>(&janela)) {
+            const QColor fundo = previa->palette().color(QPalette::Window);
+            const QImage aviso = previa->LabelAviso->grab().toImage();
+            for (int y = 0; y < aviso.height(); ++y)
+                for (int x = 0; x < aviso.width(); ++x)
+                    contraste = std::max(contraste, contrastRatio(aviso.pixelColor(x, y), fundo));
+            const QColor texto = previa->LabelAviso->palette().color(QPalette::WindowText);
+            EXPECT_GT(texto.red(), 2 * texto.green()) << "still a red";
+        }
+        janela.close();
+    });
+    previa();
+    QApplication::setPalette(clara);
+    EXPECT_GE(contraste, 4.5);
 }
 
 TEST_F(AlreadyGroupedTest, AnOrderDeletedSinceAsksNothing)

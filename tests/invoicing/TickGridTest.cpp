@@ -1,5 +1,6 @@
 #include "InvoiceListFixture.h"
 
+#include "Colors.h"
 #include "InputQuery.h"
 
 #include <QInputDialog>
@@ -54,6 +55,28 @@ TEST_F(TickGridTest, ADoubleClickTicksTheRowAndASecondOneUnticksIt)
     doubleClickRow(1);
     EXPECT_TRUE(ticked().isEmpty());
     EXPECT_NE(paintedAt(1, 6), kSkyBlue);
+}
+
+// The light blue of a ticked row is fixed; under a dark palette its text must still read on it.
+TEST_F(TickGridTest, TickedRowsReadUnderADarkPalette)
+{
+    QPalette escura = form->DBGrid1->palette();
+    escura.setColor(QPalette::Base, QColor(30, 30, 30));
+    escura.setColor(QPalette::Text, Qt::white);
+    escura.setColor(QPalette::Highlight, QColor(60, 90, 140));
+    escura.setColor(QPalette::HighlightedText, Qt::white);
+    form->DBGrid1->setPalette(escura);
+    listInvoices(3);
+    tickRows({0, 1});
+    for (const int row : {0, 1}) {
+        const QRect cell = form->DBGrid1->visualRect(form->DBGrid1->model()->index(row, 2));
+        const QImage image = form->DBGrid1->viewport()->grab().toImage().copy(cell);
+        double contraste = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                contraste = std::max(contraste, contrastRatio(image.pixelColor(x, y), kSkyBlue));
+        EXPECT_GE(contraste, 4.5) << "row " << row;
+    }
 }
 
 TEST_F(TickGridTest, ADoubleClickOnAnEmptyOrClosedListChangesNothing)
@@ -201,6 +224,11 @@ struct TickKey {
     int rowAfter;
     QStringList tickedAfterTwice;
 };
+
+void PrintTo(const TickKey& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class TickKeyTest : public TickGridTest, public ::testing::WithParamInterface<TickKey> {};
 

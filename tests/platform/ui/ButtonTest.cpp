@@ -120,6 +120,11 @@ struct Captions {
     int clicks;
 };
 
+void PrintTo(const Captions& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class CaptionTest : public ButtonTest, public ::testing::WithParamInterface<Captions> {};
 
 // A caption given again, unchanged or after another, keeps its accelerator; a replaced one loses it.
