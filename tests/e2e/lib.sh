@@ -36,6 +36,11 @@ fail() {
             printf 'e2e: the screen at the failure: %s\n' "$shot" >&2
     fi
     [[ -s "$e2e_work/program.log" ]] && sed 's/^/program: /' "$e2e_work/program.log" >&2
+    # QUELVAR_E2E_HOLD=SECONDS keeps the program and its display up that long, to look at by hand.
+    if [[ -n "${QUELVAR_E2E_HOLD:-}" ]]; then
+        printf 'e2e: held on DISPLAY=%s, database %s, for %s s\n' "${DISPLAY:-}" "$database" "$QUELVAR_E2E_HOLD" >&2
+        sleep "$QUELVAR_E2E_HOLD"
+    fi
     exit 1
 }
 
@@ -60,9 +65,10 @@ e2e_start_database() {
     fi
 }
 
-# A display of our own: Xvfb picks a free number and tells it.
+# A display of our own: Xvfb picks a free number and tells it. An X server resets when its last client
+# leaves, and a reset forgets the keyboard layout set meanwhile: this one never resets.
 e2e_start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$e2e_work/display" 2>"$e2e_work/xvfb.log" &
+    Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$e2e_work/display" 2>"$e2e_work/xvfb.log" &
     e2e_xvfb_pid=$!
     for _ in $(seq 1 50); do
         [[ -s "$e2e_work/display" ]] && break
@@ -73,6 +79,50 @@ e2e_start_display() {
     export DISPLAY
     unset QT_QPA_PLATFORM
 }
+
+# The Brazilian layout, for real: its dead keys and "ç" on keys of their own, as on a clerk's keyboard,
+# not keysyms that xdotool maps onto spare key codes.
+e2e_brazilian_keyboard() {
+    setxkbmap -layout br || fail "the Brazilian keyboard layout could not be set"
+    [[ "$(setxkbmap -query)" == *"layout:     br"* ]] || fail "the layout is not br: $(setxkbmap -query)"
+    local keymap
+    keymap="$(xkbcomp "$DISPLAY" - 2>/dev/null)"
+    [[ "$keymap" == *dead_tilde* && "$keymap" == *ccedilla* ]] || fail "the server's keymap has no dead tilde or ç"
+}
+
+# The statements this test's database logged since e2e_log_statements, one a line: its lines joined
+# by " | ", then a tab and its parameters. A logged entry starts with its date; the lines of a
+# statement's text follow it. Other tests' databases log nothing of theirs, and an error's statement
+# (which other tests' databases also send here) is no "LOG:" entry.
+e2e_log_statements() {
+    : "${QUELVAR_PG_LOG:?the server log is needed to see the statements}"
+    psql_in postgres -c "alter database $database set log_statement = 'all'" >/dev/null
+    e2e_log_start=$(($(stat -c %s "$QUELVAR_PG_LOG") + 1))
+}
+server_log() { tail -c +"$e2e_log_start" "$QUELVAR_PG_LOG" | tr -d '\r' | sed 's/^\t//'; }
+logged_statements() {
+    server_log | awk '
+        function flush() { if (text != "") print text "\t" params; text = ""; params = "" }
+        /^[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] / {
+            if (index($0, "DETAIL:  parameters: ")) {
+                if (text != "") params = substr($0, index($0, "parameters: ") + 12)
+                next
+            }
+            flush()
+            if (match($0, /LOG:  (execute [^:]*|statement): /)) text = substr($0, RSTART + RLENGTH)
+            next
+        }
+        text != "" { text = text " | " $0 }
+        END { flush() }'
+}
+# How many logged statements have a text matching the pattern (an awk regular expression, in lower
+# case, matched against the text in lower case), and the parameters of the last one.
+logged_count() { logged_statements | awk -F'\t' -v pattern="$1" 'tolower($1) ~ pattern { n++ } END { print n + 0 }'; }
+last_logged_parameters() {
+    logged_statements | awk -F'\t' -v pattern="$1" 'tolower($1) ~ pattern { p = $2 } END { print p }'
+}
+# The invoice selection is the one statement with a line "from nf ".
+selections() { logged_count '[|] from nf '; }
 
 # The program as the host system starts it, as the employee 10 of company 1; its window focused.
 e2e_start_program() {

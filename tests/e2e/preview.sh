@@ -14,7 +14,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 e2e_start_database "$source_dir"
 e2e_start_display
-setxkbmap -layout br || fail "the Brazilian keyboard layout could not be set"
+e2e_brazilian_keyboard
 e2e_start_program "$program"
 
 sequence="select last_value || ' ' || is_called from pv_pvcod_seq"
