@@ -1,6 +1,6 @@
 #include "InvoiceListFixture.h"
 
-#include "Colors.h"
+#include "Contrast.h"
 #include "Eventos.h"
 #include "UnMens.h"
 #include "UnPrevia.h"
@@ -356,11 +356,8 @@ TEST_F(AlreadyGroupedTest, TheWarningReadsUnderADarkPalette)
     double contraste = 0;
     watcher = std::make_unique<ModalWatcher>([&](QWidget& janela) {
         if (auto* previa = qobject_cast<TFormPrevia*>(&janela)) {
-            const QColor fundo = previa->palette().color(QPalette::Window);
-            const QImage aviso = previa->LabelAviso->grab().toImage();
-            for (int y = 0; y < aviso.height(); ++y)
-                for (int x = 0; x < aviso.width(); ++x)
-                    contraste = std::max(contraste, contrastRatio(aviso.pixelColor(x, y), fundo));
+            contraste = strongestContrast(previa->LabelAviso->grab().toImage(),
+                                          previa->palette().color(QPalette::Window));
             const QColor texto = previa->LabelAviso->palette().color(QPalette::WindowText);
             EXPECT_GT(texto.red(), 2 * texto.green()) << "still a red";
         }

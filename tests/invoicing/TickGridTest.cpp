@@ -1,6 +1,6 @@
 #include "InvoiceListFixture.h"
 
-#include "Colors.h"
+#include "Contrast.h"
 #include "InputQuery.h"
 
 #include <QInputDialog>
@@ -71,11 +71,7 @@ TEST_F(TickGridTest, TickedRowsReadUnderADarkPalette)
     for (const int row : {0, 1}) {
         const QRect cell = form->DBGrid1->visualRect(form->DBGrid1->model()->index(row, 2));
         const QImage image = form->DBGrid1->viewport()->grab().toImage().copy(cell);
-        double contraste = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                contraste = std::max(contraste, contrastRatio(image.pixelColor(x, y), kSkyBlue));
-        EXPECT_GE(contraste, 4.5) << "row " << row;
+        EXPECT_GE(strongestContrast(image, kSkyBlue), 4.5) << "row " << row;
     }
 }
 

@@ -15,11 +15,13 @@ double luminance(const QColor& color)
     return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
 }
 
-QColor mixed(const QColor& from, const QColor& to, double share)
+// The colour with its lightness moved `share` of the way to `lightness`, hue and saturation kept: a
+// red made lighter stays a red instead of fading to pink.
+QColor withLightness(const QColor& color, float lightness, float share)
 {
-    return QColor::fromRgbF(static_cast<float>(from.redF() + (to.redF() - from.redF()) * share),
-                            static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * share),
-                            static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * share));
+    const QColor hsl = color.toHsl();
+    const float from = hsl.lightnessF();
+    return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), from + (lightness - from) * share);
 }
 
 }  // namespace
@@ -43,9 +45,10 @@ QColor legibleOn(const QColor& wanted, const QColor& background, double ratio)
     if (contrastRatio(wanted, background) >= ratio)
         return wanted;
     const QColor end = textColorOn(background);
+    const float lightness = end == QColor(Qt::white) ? 1.0F : 0.0F;
     // The least step towards black or white that is enough; black or white itself always is.
     for (int step = 1; step <= 20; ++step) {
-        const QColor candidate = mixed(wanted, end, step / 20.0);
+        const QColor candidate = withLightness(wanted, lightness, static_cast<float>(step) / 20.0F);
         if (contrastRatio(candidate, background) >= ratio)
             return candidate;
     }
