@@ -27,6 +27,8 @@ public:
     int openLinks() const { return m_openLinks; }
     // Lets new links through again.
     void acceptLinks() { m_refusing = false; }
+    // Closes every open link at once, as a network that failed; returns when they are closed.
+    void breakLinks();
 
 private:
     void relay();
@@ -42,5 +44,6 @@ private:
     std::atomic<bool> m_cut{false};
     std::atomic<bool> m_refusing{false};
     std::atomic<int> m_openLinks{0};
+    std::atomic<bool> m_breaking{false};
     std::thread m_thread;
 };

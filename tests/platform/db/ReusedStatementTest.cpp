@@ -65,6 +65,8 @@ TEST_F(ReusedStatementTest, ATextIsPreparedOnItsSecondUseInATransactionOnceForEv
 
 TEST_F(ReusedStatementTest, ANewLinkPreparesAgainInsteadOfRunningANameItNeverHad)
 {
+    if (TestDatabase::programRoute() != TestDatabase::Route::Direct)
+        GTEST_SKIP() << "behind a pooler the program's link never reaches the backend that is ended";
     askInTransaction(kTwice, {Value(1), Value(2)});
     db().exec(
         QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where application_name = "
