@@ -1,0 +1,92 @@
+#include "Clerks.h"
+
+#include "TestDatabase.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Generous: on a loaded machine eight programs start and write at once.
+constexpr int kBoundMs = 100000;
+
+ClerkRun parseRun(const QString& line)
+{
+    ClerkRun run;
+    for (const QString& pair : line.split(u' ')) {
+        const QString key = pair.section(u'=', 0, 0);
+        const QString value = pair.section(u'=', 1);
+        if (key == QLatin1String("ms"))
+            run.ms = value.toDouble();
+        else if (key == QLatin1String("questions"))
+            run.questions = value.toInt();
+        else if (key == QLatin1String("written"))
+            run.written = value == QLatin1String("1");
+        else if (key == QLatin1String("order"))
+            run.order = value.toInt();
+    }
+    return run;
+}
+
+bool waitUntilReady(QProcess& process, const QDeadlineTimer& deadline)
+{
+    while (!deadline.hasExpired()) {
+        if (process.canReadLine()) {
+            if (process.readLine().startsWith("ready"))
+                return true;
+            continue;
+        }
+        if (process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForReadyRead(100);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<Clerk> runClerks(const QString& database, const QString& port, const std::vector<int>& clients, int runs,
+                             bool sim)
+{
+    QTemporaryDir folder;
+    const QString startFile = folder.filePath(QStringLiteral("start"));
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const int client : clients) {
+        auto& process = processes.emplace_back(std::make_unique<QProcess>());
+        process->start(QStringLiteral(QUELVAR_CLERK),
+                       {TestDatabase::host(), port, TestDatabase::user(), TestDatabase::password(), database,
+                        QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("clerk"), QString::number(client),
+                        QString::number(runs), sim ? QStringLiteral("sim") : QStringLiteral("nao"), startFile});
+    }
+    const QDeadlineTimer deadline(kBoundMs);
+    std::vector<Clerk> clerks(clients.size());
+    bool allReady = true;
+    for (auto& process : processes)
+        allReady = waitUntilReady(*process, deadline) && allReady;
+    QFile start(startFile);
+    if (allReady)
+        start.open(QIODevice::WriteOnly);
+    for (std::size_t i = 0; i < processes.size(); ++i) {
+        QProcess& process = *processes[i];
+        const int left = static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1));
+        clerks[i].finished = allReady && process.waitForFinished(left) &&
+                             process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+        for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+            if (line.startsWith("run="))
+                clerks[i].runs.push_back(parseRun(QString::fromUtf8(line)));
+        // Qt's own warnings of the offscreen platform are no errors of the clerk's.
+        for (const QByteArray& line : process.readAllStandardError().split('\n'))
+            if (line.startsWith("clerk:"))
+                clerks[i].errors += QString::fromUtf8(line) + u'\n';
+    }
+    return clerks;
+}
