@@ -131,6 +131,8 @@ void LinkCutter::relay()
                 if (!m_marker.isEmpty() && chunk.contains(m_marker)) {
                     m_marker.clear();
                     if (m_when == When::BeforeTheServerSeesIt) {
+                        if (m_atTheCut)
+                            m_atTheCut();
                         m_refusing = m_refuseAfterCut;
                         m_cut = true;
                         closeLink(link);
@@ -144,6 +146,8 @@ void LinkCutter::relay()
                 const ssize_t n = ::read(link.server, buffer, sizeof buffer);
                 if (n <= 0 || link.awaitingAnswer) {
                     if (link.awaitingAnswer) {
+                        if (m_atTheCut)
+                            m_atTheCut();
                         m_refusing = m_refuseAfterCut;
                         m_cut = true;
                     }
