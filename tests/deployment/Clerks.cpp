@@ -1,8 +1,7 @@
 #include "Clerks.h"
 
-#include "TestDatabase.h"
-
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,6 +13,11 @@ namespace {
 
 // Generous: on a loaded machine eight programs start and write at once.
 constexpr int kBoundMs = 100000;
+
+QString sandbox(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
 
 ClerkRun parseRun(const QString& line)
 {
@@ -51,17 +55,18 @@ bool waitUntilReady(QProcess& process, const QDeadlineTimer& deadline)
 }  // namespace
 
 std::vector<Clerk> runClerks(const QString& database, const QString& port, const std::vector<int>& clients, int runs,
-                             bool sim)
+                             bool sim, double* wallMs)
 {
     QTemporaryDir folder;
     const QString startFile = folder.filePath(QStringLiteral("start"));
     std::vector<std::unique_ptr<QProcess>> processes;
     for (const int client : clients) {
         auto& process = processes.emplace_back(std::make_unique<QProcess>());
-        process->start(QStringLiteral(QUELVAR_CLERK),
-                       {TestDatabase::host(), port, TestDatabase::user(), TestDatabase::password(), database,
-                        QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("clerk"), QString::number(client),
-                        QString::number(runs), sim ? QStringLiteral("sim") : QStringLiteral("nao"), startFile});
+        process->start(
+            QStringLiteral(QUELVAR_CLERK),
+            {sandbox("QUELVAR_PG_HOST"), port, sandbox("QUELVAR_PG_USER"), sandbox("QUELVAR_PG_PASSWORD"), database,
+             QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("clerk"), QString::number(client),
+             QString::number(runs), sim ? QStringLiteral("sim") : QStringLiteral("nao"), startFile});
     }
     const QDeadlineTimer deadline(kBoundMs);
     std::vector<Clerk> clerks(clients.size());
@@ -69,13 +74,18 @@ std::vector<Clerk> runClerks(const QString& database, const QString& port, const
     for (auto& process : processes)
         allReady = waitUntilReady(*process, deadline) && allReady;
     QFile start(startFile);
+    QElapsedTimer wall;
+    wall.start();
     if (allReady)
         start.open(QIODevice::WriteOnly);
     for (std::size_t i = 0; i < processes.size(); ++i) {
-        QProcess& process = *processes[i];
         const int left = static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1));
-        clerks[i].finished = allReady && process.waitForFinished(left) &&
-                             process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        clerks[i].finished = allReady && processes[i]->waitForFinished(left) &&
+                             processes[i]->exitStatus() == QProcess::NormalExit && processes[i]->exitCode() == 0;
+    }
+    const double elapsed = static_cast<double>(wall.nsecsElapsed()) / 1e6;
+    for (std::size_t i = 0; i < processes.size(); ++i) {
+        QProcess& process = *processes[i];
         if (process.state() != QProcess::NotRunning) {
             process.kill();
             process.waitForFinished(5000);
@@ -88,5 +98,7 @@ std::vector<Clerk> runClerks(const QString& database, const QString& port, const
             if (line.startsWith("clerk:"))
                 clerks[i].errors += QString::fromUtf8(line) + u'\n';
     }
+    if (wallMs)
+        *wallMs = elapsed;
     return clerks;
 }

@@ -19,8 +19,9 @@ struct Clerk {
     QString errors;  // what the program showed besides its success message and its question
 };
 
-// Starts one clerk program per client against `database` through `port`, each listing and ticking
-// its client's invoices; once all are ready they press "Gerar" together, `runs` times each, and
-// answer a question with Sim or Não.
+// Starts one clerk program per client against `database` through `port` (the server and the login
+// of the sandbox that scripts/test or scripts/bench started), each listing and ticking its client's
+// invoices; once all are ready they press "Gerar" together, `runs` times each, and answer a question
+// with Sim or Não. `wallMs`, when given, gets the time from the start to the last clerk's end.
 std::vector<Clerk> runClerks(const QString& database, const QString& port, const std::vector<int>& clients, int runs,
-                             bool sim);
+                             bool sim, double* wallMs = nullptr);

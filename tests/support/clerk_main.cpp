@@ -77,6 +77,8 @@ int main(int argc, char** argv)
             window.close();
         }
     });
+    // Looks on every pass of the event loop: the answer's wait is part of the time of "Gerar".
+    watcher.lookEvery(0);
     Application::setArguments(arguments.mid(0, 9));
     auto dm = std::make_unique<TDM>();
     DM = dm.get();
