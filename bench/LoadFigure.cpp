@@ -17,20 +17,7 @@ constexpr int kMostClerks = 16;
 
 // Clients 201 to 216, each with ten groupable invoices of ten items over ten products: an order of
 // 100 items merged into ten lines.
-const char* const kData = R"sql(
-insert into par (parcod, pardes) select 1, 'EMPRESA MATRIZ' union all
-    select c, 'CLIENTE ' || c from generate_series(201, 216) c;
-insert into opnf (opnfcod, opnfdes, opnfsta) values (1, 'VENDA AGRUPAVEL', 'G');
-insert into plpg (plpgcod, plpgdes, plpgpzmedio) values (3, '30 DIAS', 30);
-insert into tc (tccod, tcdes, tcpzmediomin, tcpzmediomax) values (5, 'BOLETO', 0, 30);
-insert into cli (cliparcod, cli_plano_pagamento) select c, 3 from generate_series(201, 216) c;
-insert into clitc (clitccod, clitccliparcod, clitctccod, clitcseq) select c, c, 5, 1 from generate_series(201, 216) c;
-insert into nf (nfcod, nfnum, nfparcod, nfempparcod, nfopnfcod, nfdtemi, nfvl)
-    select c * 100 + k, c * 100 + k, c, 1, 1, '2025-03-10', 100 * k from generate_series(201, 216) c, generate_series(1, 10) k;
-insert into nfi (nfinfcod, nfinfempparcod, nfiseq, nfiprocod, nfiqtde, nfivl)
-    select nfcod, 1, s, 500 + s, s, 10.25 * s from nf, generate_series(1, 10) s;
-analyze;
-)sql";
+constexpr int kFirstClient = 201;
 
 struct Round {
     double ordersPerSecond = 0;
@@ -52,7 +39,7 @@ public:
         Bench::exec(admin.get(), "create database " + m_name.toStdString() + " template " +
                                      Bench::env("QUELVAR_PG_TEMPLATE").toStdString());
         m_conn = Bench::connect(m_name);
-        Bench::exec(m_conn.get(), kData);
+        Bench::exec(m_conn.get(), clerksData(kFirstClient, kMostClerks, 10, 10).toStdString() + "analyze;");
     }
     ~LoadDatabase()
     {
@@ -72,7 +59,7 @@ public:
     {
         std::vector<int> clients;
         for (int i = 0; i < clerks; ++i)
-            clients.push_back(201 + i);
+            clients.push_back(kFirstClient + i);
         double wallMs = 0;
         const std::vector<Clerk> done = runClerks(m_name, port, clients, 1, true, &wallMs);
         std::vector<double> ms;

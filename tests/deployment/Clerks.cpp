@@ -54,6 +54,27 @@ bool waitUntilReady(QProcess& process, const QDeadlineTimer& deadline)
 
 }  // namespace
 
+QString clerksData(int firstClient, int clients, int invoices, int items)
+{
+    return QStringLiteral(R"sql(
+insert into par (parcod, pardes) select 1, 'EMPRESA MATRIZ' union all
+    select c, 'CLIENTE ' || c from generate_series(%1, %2) c;
+insert into opnf (opnfcod, opnfdes, opnfsta) values (1, 'VENDA AGRUPAVEL', 'G');
+insert into plpg (plpgcod, plpgdes, plpgpzmedio) values (3, '30 DIAS', 30);
+insert into tc (tccod, tcdes, tcpzmediomin, tcpzmediomax) values (5, 'BOLETO', 0, 30);
+insert into cli (cliparcod, cli_plano_pagamento) select c, 3 from generate_series(%1, %2) c;
+insert into clitc (clitccod, clitccliparcod, clitctccod, clitcseq) select c, c, 5, 1 from generate_series(%1, %2) c;
+insert into nf (nfcod, nfnum, nfparcod, nfempparcod, nfopnfcod, nfdtemi, nfvl)
+    select c * 1000 + k, c * 1000 + k, c, 1, 1, '2025-03-10', 100 * k from generate_series(%1, %2) c, generate_series(1, %3) k;
+insert into nfi (nfinfcod, nfinfempparcod, nfiseq, nfiprocod, nfiqtde, nfivl)
+    select nfcod, 1, s, 500 + s, s, 10.25 * s from nf, generate_series(1, %4) s;
+)sql")
+        .arg(firstClient)
+        .arg(firstClient + clients - 1)
+        .arg(invoices)
+        .arg(items);
+}
+
 std::vector<Clerk> runClerks(const QString& database, const QString& port, const std::vector<int>& clients, int runs,
                              bool sim, double* wallMs)
 {

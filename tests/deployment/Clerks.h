@@ -4,6 +4,10 @@
 
 #include <vector>
 
+// Host data for clerks: company 1 and clients firstClient onwards, each with a charging
+// configuration and `invoices` groupable invoices of `items` items over products 501 onwards.
+QString clerksData(int firstClient, int clients, int invoices, int items);
+
 // What one clerk's program did with one press of "Gerar" (see tests/support/clerk_main.cpp).
 struct ClerkRun {
     double ms = 0;

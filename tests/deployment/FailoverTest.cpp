@@ -1,12 +1,6 @@
 #include "LinkCutter.h"
+#include "MainWindowFixture.h"
 #include "ServerPair.h"
-
-#include "Application.h"
-#include "Eventos.h"
-#include "ModalWatcher.h"
-#include "QStringPrinter.h"
-#include "UnDM.h"
-#include "UnPrincipal.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -20,28 +14,14 @@ namespace {
 
 // The program started with two servers in SERVER and PORT, a primary and its standby, as a site
 // that fails over does; client 101's three invoices are listed and ticked.
-class FailoverTest : public ::testing::Test {
+class FailoverTest : public MainWindowFixture {
 protected:
-    void TearDown() override
-    {
-        FormPrincipal = nullptr;
-        form.reset();
-        DM = nullptr;
-        dm.reset();
-        watcher.reset();
-    }
-
     // The standby comes first: only a server that takes writes is accepted.
-    void start(const QString& primaryPort)
+    void startWith(const QString& primaryPort)
     {
-        Application::setArguments({QStringLiteral("quelvar"), QStringLiteral("127.0.0.1,127.0.0.1"),
-                                   pair.standbyPort + u',' + primaryPort, QStringLiteral("quelvar"), pair.password,
-                                   pair.database, QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("joana")});
-        watcher = std::make_unique<ModalWatcher>();
-        dm = std::make_unique<TDM>();
-        DM = dm.get();
-        form = std::make_unique<TFormPrincipal>();
-        FormPrincipal = form.get();
+        start({QStringLiteral("quelvar"), QStringLiteral("127.0.0.1,127.0.0.1"), pair.standbyPort + u',' + primaryPort,
+               QStringLiteral("quelvar"), pair.password, pair.database, QStringLiteral("1"), QStringLiteral("10"),
+               QStringLiteral("joana")});
         form->show();
         QApplication::setActiveWindow(form.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -77,16 +57,13 @@ protected:
     }
 
     ServerPair pair;
-    std::unique_ptr<ModalWatcher> watcher;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TFormPrincipal> form;
 };
 
 // The standby is promoted and the old primary stopped between two actions: the next "Selecionar"
 // and "Gerar" work against the new primary, without a restart.
 TEST_F(FailoverTest, BetweenTwoActionsTheNextOnesWorkAgainstTheNewPrimary)
 {
-    start(pair.primaryPort);
+    startWith(pair.primaryPort);
     listAndTick();
 
     pair.promoteStandbyAndStopPrimary();
@@ -112,7 +89,7 @@ class PromotionDuringGerarTest : public FailoverTest, public ::testing::WithPara
 TEST_P(PromotionDuringGerarTest, TellsTheTrueOutcome)
 {
     LinkCutter cutter(pair.primaryPort.toInt());
-    start(cutter.port());
+    startWith(cutter.port());
     listAndTick();
     cutter.cutOn("COMMIT", GetParam().when, true);
     cutter.atTheCut([this] { pair.promoteStandbyAndStopPrimary(); });

@@ -62,7 +62,7 @@ ServerPair::ServerPair()
     QString error;
     ask(primaryPort, password, QStringLiteral("postgres"),
         QStringLiteral("create database %1 template quelvar_template").arg(database), &error);
-    ask(primaryPort, password, database, QString::fromUtf8(kClerksData), &error);
+    ask(primaryPort, password, database, clerksFixtureData(), &error);
     if (!error.isEmpty())
         throw std::runtime_error("server pair: " + error.toStdString());
     sandbox({QStringLiteral("standby"), m_standby, m_primary});
