@@ -1,5 +1,7 @@
 #include "GerarFloor.h"
 
+#include "ReservaDoCliente.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@ constexpr Oid kFloat = 701;
 constexpr Oid kText = 25;
 constexpr Oid kTimestamp = 1114;
 constexpr Oid kDate = 1082;
+const std::string kChaveDosPedidos = std::to_string(kPedidosAgrupados);
 
 // Statement lines as the program writes them, each ended by CR LF.
 std::string lines(std::initializer_list<std::string> parts)
@@ -114,6 +117,7 @@ const std::string GerarFloor::kJaAgrupadas = lines(
      "  and (pvempparcod = nota.emp or exists (select 1 from pvi where pvipvcod = pvcod and pvipvempparcod = "
      "nota.emp))",
      "order by pvcod, nota.num"});
+const std::string GerarFloor::kReserva = lines({"select pg_advisory_xact_lock($1, $2)"});
 const std::string GerarFloor::kNumero = lines({"select nextval('pv_pvcod_seq') as seqpv"});
 const std::string GerarFloor::kItens = lines(
     {"select nficadusuparcod, nficadhorario, nfialtusuparcod, nfialthorario, nfinfempparcod, nfinfparcod, nfinfnum, "
@@ -160,6 +164,7 @@ GerarFloor::GerarFloor(PGconn* conn, int funcionario) : m_conn(conn), m_funciona
 {
     const std::vector<std::pair<const std::string*, std::vector<Oid>>> statements = {
         {&kJaAgrupadas, {kText, kText, kInt}},
+        {&kReserva, {kInt, kInt}},
         {&kNumero, {}},
         {&kItens, {kInt, kInt}},
         {&kLinha, {kInt, kInt, kInt}},
@@ -284,12 +289,18 @@ int GerarFloor::gerar()
     }
     numeros += "}";
     empresas += "}";
-    const Bench::Result achadas = run(kJaAgrupadas, {numeros.c_str(), empresas.c_str(), m_cliente.c_str()});
-    if (PQntuples(achadas.get()) > 0)
-        throw std::runtime_error("floor: an earlier order already names invoice " +
-                                 std::string(PQgetvalue(achadas.get(), 0, 0)));
+    const auto nenhumaJaAgrupada = [&] {
+        const Bench::Result achadas = run(kJaAgrupadas, {numeros.c_str(), empresas.c_str(), m_cliente.c_str()});
+        if (PQntuples(achadas.get()) > 0)
+            throw std::runtime_error("floor: an earlier order already names invoice " +
+                                     std::string(PQgetvalue(achadas.get(), 0, 0)));
+    };
+    nenhumaJaAgrupada();
 
-    Bench::exec(m_conn, "BEGIN");
+    // The lock wait bounded, the client's lock taken, and the look for earlier orders again under it.
+    Bench::exec(m_conn, "BEGIN; SET LOCAL lock_timeout = '15s'");
+    run(kReserva, {kChaveDosPedidos.c_str(), m_cliente.c_str()});
+    nenhumaJaAgrupada();
     const Bench::Result numero = run(kNumero, {});
     const std::string seqpv = PQgetvalue(numero.get(), 0, 0);
     double total = 0, frete = 0, desconto = 0, seguro = 0, pesoliq = 0, pesobruto = 0;

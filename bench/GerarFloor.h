@@ -11,8 +11,9 @@
 class GerarFloor {
 public:
     // The statement texts as the server receives them from the program.
-    static const std::string kSelecao;  // the invoice list of one client
+    static const std::string kSelecao;      // the invoice list of one client
     static const std::string kJaAgrupadas;  // the earlier orders that name a ticked invoice
+    static const std::string kReserva;      // the client's lock, for the length of the transaction
     static const std::string kNumero;
     static const std::string kItens;
     static const std::string kLinha;

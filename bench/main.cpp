@@ -3,6 +3,7 @@
 // in one process, and prints both medians and the median of the per-pair ratios.
 #include "BenchDatabase.h"
 #include "GerarFloor.h"
+#include "LoadFigure.h"
 #include "Measure.h"
 #include "ModalWatcher.h"
 
@@ -45,7 +46,7 @@ struct Options {
 
 [[noreturn]] void usage()
 {
-    std::cerr << "usage: quelvar_bench [--pairs N | --quick] [--only gerar,selection,tick,search,startup]\n"
+    std::cerr << "usage: quelvar_bench [--pairs N | --quick] [--only gerar,selection,tick,search,startup,load]\n"
                  "  N odd, 7 by default (QUELVAR_BENCH_PAIRS); --quick is --pairs 3\n";
     std::exit(2);
 }
@@ -394,11 +395,23 @@ void printHeader()
 void print(const Measure::Figure& f)
 {
     if (f.memoryMeaning.isEmpty())
-        std::printf("%-34s %12.1f %12.1f %7.2fx\n", f.name.toUtf8().constData(), f.programMs(), f.floorMs(),
-                    f.ratio());
+        std::printf("%-34s %12.1f %12.1f %7.2fx\n", f.name.toUtf8().constData(), f.programMs(), f.floorMs(), f.ratio());
     else
         std::printf("%-34s %12.1f %12.1f %7.2fx %11.1f %11.1f  %s\n", f.name.toUtf8().constData(), f.programMs(),
                     f.floorMs(), f.ratio(), f.programMB(), f.floorMB(), f.memoryMeaning.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// Many clerks against one clerk alone, pair by pair.
+void printLoad(const std::vector<Load::Row>& rows)
+{
+    std::printf(
+        "\n| clerks at once | orders/s alone | orders/s together | ratio | Gerar p95 ms alone | "
+        "Gerar p95 ms together | ratio |\n|---|---:|---:|---:|---:|---:|---:|\n");
+    for (const Load::Row& row : rows)
+        std::printf("| %s | %.1f | %.1f | %.2fx | %.1f | %.1f | %.2fx |\n", row.name.toUtf8().constData(),
+                    row.aloneOrdersPerSecond, row.crowdOrdersPerSecond, row.ordersRatio, row.aloneP95, row.crowdP95,
+                    row.p95Ratio);
     std::fflush(stdout);
 }
 
@@ -637,7 +650,11 @@ int run(const Options& options)
         FormL = nullptr;
     }
 
-    std::printf("\n| figure | program ms | floor ms | ratio | program MB | floor MB |\n|---|---:|---:|---:|---:|---:|\n");
+    if (options.wants(QStringLiteral("load")))
+        printLoad(Load::run(options.pairs, progress));
+
+    std::printf(
+        "\n| figure | program ms | floor ms | ratio | program MB | floor MB |\n|---|---:|---:|---:|---:|---:|\n");
     for (const Measure::Figure& f : figures) {
         if (f.memoryMeaning.isEmpty())
             std::printf("| %s | %.1f | %.1f | %.2fx | | |\n", f.name.toUtf8().constData(), f.programMs(), f.floorMs(),

@@ -107,11 +107,13 @@ private:
     // The earlier orders of the listed client that already name a ticked invoice.
     std::vector<NotaJaAgrupada> marcadasJaAgrupadas() const;
     // Asks before another order is written with invoices an earlier order already names.
-    bool confirmarNotasJaAgrupadas();
+    bool confirmarNotasJaAgrupadas(const std::vector<NotaJaAgrupada>& achadas);
     SelecaoDaLista selecaoDosControles() const;
     void abrirLista(const SelecaoDaLista& selecao);
     std::exception_ptr relerLista() noexcept;
-    void gravarPedido(std::int32_t& numero);
+    // Writes the order, unless earlier orders found under the client's lock name ticked invoices the
+    // clerk did not accept: then nothing is written, no number is drawn, and they are returned.
+    std::vector<NotaJaAgrupada> gravarPedido(std::int32_t& numero, const std::vector<NotaJaAgrupada>& aceitas);
     // The status bar's first panel: how many invoices are ticked and what they are worth.
     void mostrarMarcadas();
     const std::vector<std::optional<double>>& valoresDaLista();

@@ -5,12 +5,14 @@
 #include "Eventos.h"
 #include "PedidoAgrupado.h"
 #include "PreviaDoPedido.h"
+#include "ReservaDoCliente.h"
 #include "Transaction.h"
 #include "UnDM.h"
 #include "UnExcecaoDataSet.h"
 #include "UnMens.h"
 #include "UnPrevia.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -153,12 +155,23 @@ void TFormPrincipal::acharPLGP()
 }
 
 // The ticked invoices written as one order in one transaction; `numero` is the order's number
-// once it was drawn.
-void TFormPrincipal::gravarPedido(std::int32_t& numero)
+// once it was drawn. Another clerk's run of the same client may have written an order of these
+// invoices since they were looked for: under the client's lock they are looked for again, before a
+// number is drawn.
+std::vector<NotaJaAgrupada> TFormPrincipal::gravarPedido(std::int32_t& numero,
+                                                         const std::vector<NotaJaAgrupada>& aceitas)
 {
     Query& nf = DM->FDQueryNF;
     const SoNotasMarcadas marcadas(nf);
     Transaction transacao(DM->FDConnection1);
+    comContexto(QStringLiteral("Erro ao reservar o cliente %1 para o pedido:").arg(fSelecaoDaLista.cliente),
+                [&] { reservarCliente(DM->FDConnection1, fSelecaoDaLista.cliente); });
+    std::vector<NotaJaAgrupada> achadas = marcadasJaAgrupadas();
+    const auto aceita = [&](const NotaJaAgrupada& a) {
+        return std::find(aceitas.begin(), aceitas.end(), a) != aceitas.end();
+    };
+    if (!std::all_of(achadas.begin(), achadas.end(), aceita))
+        return achadas;
     comContexto(QStringLiteral("Erro ao sortear o número do pedido:"),
                 [&] { numero = PedidoAgrupado::sortearNumero(DM->ExecutarSQL); });
     PedidoAgrupado pedido(DM->ExecutarSQL, numero);
@@ -166,6 +179,7 @@ void TFormPrincipal::gravarPedido(std::int32_t& numero)
     comContexto(QStringLiteral("Erro ao gravar o cabeçalho do pedido %1:").arg(numero),
                 [&] { pedido.gravarCabecalho(nf, codPlpg, codTc); });
     comContexto(QStringLiteral("Erro ao confirmar o pedido %1:").arg(numero), [&] { transacao.commit(); });
+    return {};
 }
 
 std::vector<NotaJaAgrupada> TFormPrincipal::marcadasJaAgrupadas() const
@@ -176,9 +190,8 @@ std::vector<NotaJaAgrupada> TFormPrincipal::marcadasJaAgrupadas() const
     return achadas;
 }
 
-bool TFormPrincipal::confirmarNotasJaAgrupadas()
+bool TFormPrincipal::confirmarNotasJaAgrupadas(const std::vector<NotaJaAgrupada>& achadas)
 {
-    const std::vector<NotaJaAgrupada> achadas = marcadasJaAgrupadas();
     return achadas.empty() || Mensagem(perguntaDeNotasJaAgrupadas(achadas), Confirmacao) == mrYes;
 }
 
@@ -213,14 +226,19 @@ void TFormPrincipal::Gerar()
 {
     // Once the server has confirmed the order it is reported as written, whatever follows; the list
     // the run worked on is read again either way, before any message.
-    const auto NFparaPV = [&] {
+    const auto NFparaPV = [&](std::vector<NotaJaAgrupada> aceitas) {
         std::int32_t numero = 0;
         bool gravado = false;
         bool incerto = false;
         QString observacao;
         std::exception_ptr falha;
         try {
-            gravarPedido(numero);
+            // What was found under the lock is asked about as before; "Não" leaves everything as it was.
+            for (std::vector<NotaJaAgrupada> novas; !(novas = gravarPedido(numero, aceitas)).empty();) {
+                if (!confirmarNotasJaAgrupadas(novas))
+                    return;
+                aceitas = std::move(novas);
+            }
             gravado = true;
         } catch (const UncertainCommitError& e) {
             gravado = e.outcome() == TransactionOutcome::Committed;
@@ -265,6 +283,7 @@ void TFormPrincipal::Gerar()
         return;
     }
     acharPLGP();
-    if (confirmarNotasJaAgrupadas())
-        NFparaPV();
+    std::vector<NotaJaAgrupada> achadas = marcadasJaAgrupadas();
+    if (confirmarNotasJaAgrupadas(achadas))
+        NFparaPV(std::move(achadas));
 }

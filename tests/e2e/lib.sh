@@ -7,6 +7,14 @@
 
 : "${QUELVAR_PG_HOST:?run through scripts/test}"
 
+# The program reaches the server directly, or through one of the sandbox's PgBouncers
+# (QUELVAR_PG_ROUTE=transaction or session); the script's own checks always go directly.
+case "${QUELVAR_PG_ROUTE:-}" in
+    transaction) program_port="$QUELVAR_PGBOUNCER_TRANSACTION_PORT" ;;
+    session) program_port="$QUELVAR_PGBOUNCER_SESSION_PORT" ;;
+    *) program_port="$QUELVAR_PG_PORT" ;;
+esac
+
 e2e_work="$(mktemp -d)"
 database="quelvar_e2e_$$"
 e2e_xvfb_pid=""
@@ -126,12 +134,23 @@ selections() { logged_count '[|] from nf '; }
 
 # The program as the host system starts it, as the employee 10 of company 1; its window focused.
 e2e_start_program() {
-    LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 "$1" "$QUELVAR_PG_HOST" "$QUELVAR_PG_PORT" "$QUELVAR_PG_USER" "$QUELVAR_PG_PASSWORD" \
+    LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 "$1" "$QUELVAR_PG_HOST" "$program_port" "$QUELVAR_PG_USER" "$QUELVAR_PG_PASSWORD" \
         "$database" 1 10 clerk >"$e2e_work/program.log" 2>&1 &
     program_pid=$!
     window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Quelvar$' | head -1)" ||
         fail "the main window did not appear"
     xdotool windowfocus --sync "$window"
+}
+
+# Breaks the program's link to the server, as a network or a server would: its backend is ended, or,
+# behind a pooler, the pooler drops its clients of this database and takes new ones again.
+e2e_break_programs_link() {
+    if [[ "$program_port" == "$QUELVAR_PG_PORT" ]]; then
+        value "select count(pg_terminate_backend(pid)) from pg_stat_activity where application_name = 'Quelvar' and datname = current_database()" >/dev/null
+    else
+        PGPASSWORD="$QUELVAR_PG_PASSWORD" psql -X -q -h "$QUELVAR_PG_HOST" -p "$program_port" -U "$QUELVAR_PG_USER" \
+            -d pgbouncer -c "KILL $database" -c "RESUME $database" >/dev/null || fail "the pooler did not drop its clients"
+    fi
 }
 
 # How many visible windows have exactly this caption.

@@ -42,8 +42,13 @@ protected:
     }
 
     // Ends the program's backend and waits until the program's end of the link is closed as well.
+    // Behind a pooler the program's link ends at the pooler: the link itself is broken instead.
     void endProgramsBackend()
     {
+        if (TestDatabase::programRoute() != TestDatabase::Route::Direct) {
+            cutter.breakLinks();
+            return;
+        }
         db().exec(
             QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where "
                            "application_name = 'Quelvar' and datname = current_database()"));
@@ -51,7 +56,7 @@ protected:
             std::this_thread::yield();
     }
 
-    LinkCutter cutter{TestDatabase::port().toInt()};
+    LinkCutter cutter{TestDatabase::programPort().toInt()};
 };
 
 TEST_F(GenerationOutcomeTest, TheStatusBarCountsTheTickedInvoicesAndTellsWhatTheRunWrote)

@@ -38,7 +38,7 @@ protected:
 
     static QStringList goodArguments()
     {
-        return {QStringLiteral("quelvar"), TestDatabase::host(),     TestDatabase::port(),
+        return {QStringLiteral("quelvar"), TestDatabase::host(),     TestDatabase::programPort(),
                 TestDatabase::user(),      TestDatabase::password(), s_db->name(),
                 QStringLiteral("1"),       QStringLiteral("10"),     QStringLiteral("joana")};
     }

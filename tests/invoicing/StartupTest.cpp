@@ -148,7 +148,7 @@ const BadStart badStarts[] = {
     {"CompanyHexadecimal", setArg(6, "0x10"), QStringLiteral("'0x10' is not a valid integer value."), true, true},
     {"EmployeeMissing", [](QStringList& args) { args = args.mid(0, 7); },
      QStringLiteral("'' is not a valid integer value."), true, true},
-    {"WrongPassword", setArg(4, "s3nh4-errada"), QStringLiteral("password authentication failed"), false, false},
+    {"WrongPassword", setArg(4, "s3nh4-errada"), QStringLiteral("authentication failed"), false, false},
     {"UnknownDatabase", setArg(5, "quelvar_nao_existe"), QStringLiteral("\"quelvar_nao_existe\" does not exist"), false,
      false},
     {"UnreachablePort", [](QStringList& args) { args[2] = closedPort(); }, QStringLiteral("Connection refused"), false,

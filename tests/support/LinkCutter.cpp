@@ -73,6 +73,15 @@ void LinkCutter::cutOn(const QByteArray& marker, When when, bool refuseLaterLink
     m_cut = false;
 }
 
+void LinkCutter::breakLinks()
+{
+    m_breaking = true;
+    const char breakAll = 'b';
+    [[maybe_unused]] const auto written = ::write(m_wake[1], &breakAll, 1);
+    while (m_openLinks > 0 || m_breaking)
+        std::this_thread::yield();
+}
+
 void LinkCutter::relay()
 {
     std::vector<Link> links;
@@ -85,8 +94,18 @@ void LinkCutter::relay()
         }
         if (::poll(watched.data(), watched.size(), -1) < 0)
             continue;
-        if (watched[0].revents)
-            break;
+        if (watched[0].revents) {
+            char wake = 's';
+            [[maybe_unused]] const auto got = ::read(m_wake[0], &wake, 1);
+            if (wake != 'b')
+                break;
+            for (Link& link : links)
+                closeLink(link);
+            links.clear();
+            m_openLinks = 0;
+            m_breaking = false;
+            continue;
+        }
         if (watched[1].revents & POLLIN) {
             const int client = ::accept(m_listener, nullptr, nullptr);
             const int server = m_refusing ? -1 : connectToServer(m_serverPort);
@@ -112,6 +131,8 @@ void LinkCutter::relay()
                 if (!m_marker.isEmpty() && chunk.contains(m_marker)) {
                     m_marker.clear();
                     if (m_when == When::BeforeTheServerSeesIt) {
+                        if (m_atTheCut)
+                            m_atTheCut();
                         m_refusing = m_refuseAfterCut;
                         m_cut = true;
                         closeLink(link);
@@ -125,6 +146,8 @@ void LinkCutter::relay()
                 const ssize_t n = ::read(link.server, buffer, sizeof buffer);
                 if (n <= 0 || link.awaitingAnswer) {
                     if (link.awaitingAnswer) {
+                        if (m_atTheCut)
+                            m_atTheCut();
                         m_refusing = m_refuseAfterCut;
                         m_cut = true;
                     }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -23,10 +24,14 @@ public:
     // Arms the cut for the next statement whose text contains `marker`. With refuseLaterLinks, every
     // link opened after the cut is closed at once, as if the server had gone away.
     void cutOn(const QByteArray& marker, When when, bool refuseLaterLinks = false);
+    // Something the world does right at the cut, before the link closes (on the relay's thread).
+    void atTheCut(std::function<void()> action) { m_atTheCut = std::move(action); }
     bool hasCut() const { return m_cut; }
     int openLinks() const { return m_openLinks; }
     // Lets new links through again.
     void acceptLinks() { m_refusing = false; }
+    // Closes every open link at once, as a network that failed; returns when they are closed.
+    void breakLinks();
 
 private:
     void relay();
@@ -42,5 +47,7 @@ private:
     std::atomic<bool> m_cut{false};
     std::atomic<bool> m_refusing{false};
     std::atomic<int> m_openLinks{0};
+    std::atomic<bool> m_breaking{false};
+    std::function<void()> m_atTheCut;
     std::thread m_thread;
 };

@@ -60,6 +60,29 @@ QString TestDatabase::port()
 {
     return requiredEnv("QUELVAR_PG_PORT");
 }
+TestDatabase::Route TestDatabase::programRoute()
+{
+    const QByteArray route = qgetenv("QUELVAR_PG_ROUTE");
+    if (route == "transaction")
+        return Route::PgBouncerTransaction;
+    if (route == "session")
+        return Route::PgBouncerSession;
+    return Route::Direct;
+}
+
+QString TestDatabase::port(Route route)
+{
+    switch (route) {
+        case Route::PgBouncerTransaction:
+            return requiredEnv("QUELVAR_PGBOUNCER_TRANSACTION_PORT");
+        case Route::PgBouncerSession:
+            return requiredEnv("QUELVAR_PGBOUNCER_SESSION_PORT");
+        case Route::Direct:
+            break;
+    }
+    return port();
+}
+
 QString TestDatabase::user()
 {
     return requiredEnv("QUELVAR_PG_USER");
@@ -96,10 +119,10 @@ TestDatabase::~TestDatabase()
     }
 }
 
-void TestDatabase::configure(Connection& connection) const
+void TestDatabase::configure(Connection& connection, Route route) const
 {
     connection.setParam(QStringLiteral("server"), host());
-    connection.setParam(QStringLiteral("port"), port());
+    connection.setParam(QStringLiteral("port"), port(route));
     connection.setParam(QStringLiteral("user_name"), user());
     connection.setParam(QStringLiteral("password"), password());
     connection.setParam(QStringLiteral("database"), m_name);

@@ -17,14 +17,23 @@ public:
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
 
+    // How the program's connection reaches the server: directly, or through one of the sandbox's
+    // PgBouncers. The tests' own connections always go directly.
+    enum class Route { Direct, PgBouncerTransaction, PgBouncerSession };
+    // QUELVAR_PG_ROUTE: "transaction" or "session" for a pooler, anything else directly.
+    static Route programRoute();
+    static QString port(Route route);
+
     static QString host();
     static QString port();
+    // The port the program connects to, by its route.
+    static QString programPort() { return port(programRoute()); }
     static QString user();
     static QString password();
 
     const QString& name() const { return m_name; }
     // Points a program connection at this database with password authentication over TCP.
-    void configure(Connection& connection) const;
+    void configure(Connection& connection, Route route = programRoute()) const;
 
     // Runs one or more statements; fails the test with the server's message on error.
     void exec(const QString& sql) const;

@@ -114,9 +114,10 @@ void Connection::open()
     // A path below a file can never exist, so no password file is ever read.
     settings.emplace_back("passfile", "/dev/null/no-password-file");
     settings.emplace_back("client_encoding", "UTF8");
-    const QByteArray options =
-        QByteArrayLiteral("-c DateStyle=ISO,DMY -c lock_timeout=") + QByteArray::number(kLockTimeoutSeconds) + "s";
-    settings.emplace_back("options", options);
+    // Of several servers, the one that takes writes: after a failover the old primary may be back as
+    // a standby, or read-only, and an order could never be written there.
+    if (param(QStringLiteral("server")).contains(u','))
+        settings.emplace_back("target_session_attrs", "read-write");
     settings.emplace_back("application_name", "Quelvar");
     settings.emplace_back("connect_timeout", "15");
     // A link that stops answering is given up after about 30 s instead of hanging the window.
@@ -143,6 +144,7 @@ void Connection::open()
     m_conn = std::move(conn);
     m_reopenable = true;
     m_transactionOpen = false;
+    m_prepared.forgetLink();
     ++m_generation;
 }
 
@@ -193,6 +195,12 @@ bool Connection::linkBroken()
 bool Connection::connected() const
 {
     return m_conn && PQstatus(m_conn.get()) == CONNECTION_OK;
+}
+
+bool Connection::datesDayFirst() const
+{
+    const char* style = m_conn ? PQparameterStatus(m_conn.get(), "DateStyle") : nullptr;
+    return style && std::strstr(style, "DMY");
 }
 
 PGconn* Connection::requireConnection()
@@ -249,100 +257,163 @@ PgResult Connection::run(const ParameterMarkers& statement, const std::vector<co
     return send(statement.serverSqlUtf8, params, true);
 }
 
+// The values of one statement as the client library takes them: every text in one buffer, each
+// followed by the NUL the library reads up to.
+struct Connection::Bound {
+    explicit Bound(const std::vector<const Param*>& params)
+    {
+        std::vector<qsizetype> starts;
+        texts.reserve(static_cast<qsizetype>(16 * params.size()));
+        types.reserve(params.size());
+        starts.reserve(params.size());
+        for (const Param* param : params) {
+            types.push_back(param->typeOid());
+            starts.push_back(param->isNull() ? -1 : texts.size());
+            param->appendServerText(texts);
+            texts.append('\0');
+        }
+        values.reserve(params.size());
+        for (const qsizetype start : starts)
+            values.push_back(start < 0 ? nullptr : texts.constData() + start);
+    }
+    int count() const { return static_cast<int>(types.size()); }
+
+    std::vector<Oid> types;
+    QByteArray texts;
+    std::vector<const char*> values;
+};
+
+namespace {
+
+bool succeeded(const PgResult& result)
+{
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    return status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK || status == PGRES_EMPTY_QUERY;
+}
+
+bool refusedName(const PGresult* result)
+{
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    // A table changed under the plan, a name the session lacks, a name it already has.
+    return state && (qstrcmp(state, "0A000") == 0 || qstrcmp(state, "26000") == 0 || qstrcmp(state, "42P05") == 0);
+}
+
+// Every result of a pipeline up to its end, or up to the break of the link.
+std::vector<PgResult> pipelineResults(PGconn* conn)
+{
+    std::vector<PgResult> results;
+    while (PQstatus(conn) == CONNECTION_OK) {
+        PgResult result(PQgetResult(conn));
+        if (!result) {
+            // Between two statements' results; a link that broke ends the wait too.
+            if (PQpipelineStatus(conn) == PQ_PIPELINE_OFF)
+                break;
+            continue;
+        }
+        if (PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC)
+            break;
+        results.push_back(std::move(result));
+    }
+    return results;
+}
+
+}  // namespace
+
 PgResult Connection::send(const QByteArray& sql, const std::vector<const Param*>& params, bool reuse)
 {
     PGconn* conn = requireConnection();
-    // Every value's text goes into one buffer, each followed by the NUL the client library reads up to.
-    std::vector<Oid> types;
-    std::vector<qsizetype> starts;
-    QByteArray texts;
-    texts.reserve(static_cast<qsizetype>(16 * params.size()));
-    types.reserve(params.size());
-    starts.reserve(params.size());
-    for (const Param* param : params) {
-        types.push_back(param->typeOid());
-        starts.push_back(param->isNull() ? -1 : texts.size());
-        param->appendServerText(texts);
-        texts.append('\0');
-    }
-    std::vector<const char*> values;
-    values.reserve(params.size());
-    for (const qsizetype start : starts)
-        values.push_back(start < 0 ? nullptr : texts.constData() + start);
-    const int count = static_cast<int>(params.size());
-    const QByteArray* name = reuse ? preparedName(conn, sql, types) : nullptr;
-    PgResult result(name ? PQexecPrepared(conn, name->constData(), count, values.data(), nullptr, nullptr, 0)
-                         : PQexecParams(conn, sql.constData(), count, types.data(), values.data(), nullptr, nullptr, 0));
-    ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    // A table changed under a prepared statement whose result it shapes: the server refuses to run
-    // the old plan. Outside a transaction the statement is simply sent afresh.
-    if (name && status == PGRES_FATAL_ERROR && PQstatus(conn) == CONNECTION_OK &&
-        qstrcmp(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE), "0A000") == 0) {
-        m_reused.remove(sql);
-        if (!m_transactionOpen) {
-            result = PgResult(
-                PQexecParams(conn, sql.constData(), count, types.data(), values.data(), nullptr, nullptr, 0));
-            status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-        }
-    }
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY)
-        raiseFromResult(result.get());
-    return result;
+    const Bound bound(params);
+    return m_transactionOpen ? sendInTransaction(conn, sql, bound, reuse) : sendWithLockBound(conn, sql, bound);
 }
 
-// A text is prepared on its second use, so statements made up once (a search key written into the
-// text) do not pile up on the server; at most kMostPrepared are kept per link.
-const QByteArray* Connection::preparedName(PGconn* conn, const QByteArray& sql, const std::vector<Oid>& types)
+PgResult Connection::sendInTransaction(PGconn* conn, const QByteArray& sql, const Bound& bound, bool reuse)
 {
-    if (m_reusedGeneration != m_generation) {
-        m_reused.clear();
-        m_preparedCount = 0;
-        m_reusedGeneration = m_generation;
-    }
-    if (m_reused.size() > 4 * kMostPrepared)
-        m_reused.removeIf([](QHash<QByteArray, std::vector<Reused>>::iterator entry) {
-            return std::all_of(entry->begin(), entry->end(), [](const Reused& r) { return r.name.isEmpty(); });
-        });
-    std::vector<Reused>& variants = m_reused[sql];
-    auto found = std::find_if(variants.begin(), variants.end(), [&](const Reused& r) { return r.types == types; });
-    if (found == variants.end()) {
-        variants.push_back({types, 1, {}});
-        return nullptr;
-    }
-    if (!found->name.isEmpty())
-        return &found->name;
-    if (++found->uses < 2 || m_preparedCount >= kMostPrepared)
-        return nullptr;
-    const QByteArray name = "quelvar_" + QByteArray::number(m_preparedCount + 1);
-    const PgResult prepared(
-        PQprepare(conn, name.constData(), sql.constData(), static_cast<int>(types.size()), types.data()));
-    if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+    using Way = PreparedStatements::Way;
+    const PreparedStatements::Plan plan = reuse ? m_prepared.plan(sql, bound.types) : PreparedStatements::Plan{};
+    if (plan.way == Way::Prepare)
+        prepare(conn, plan.name, sql, bound);
+    PgResult result(plan.way == Way::Unnamed ? PQexecParams(conn, sql.constData(), bound.count(), bound.types.data(),
+                                                            bound.values.data(), nullptr, nullptr, 0)
+                                             : PQexecPrepared(conn, plan.name.constData(), bound.count(),
+                                                              bound.values.data(), nullptr, nullptr, 0));
+    if (succeeded(result))
+        return result;
+    if (plan.way != Way::Unnamed && refusedName(result.get()))
+        m_prepared.refused(plan.name);
+    raiseFromResult(result.get());
+}
+
+void Connection::prepare(PGconn* conn, const QByteArray& name, const QByteArray& sql, const Bound& bound)
+{
+    const PgResult prepared(PQprepare(conn, name.constData(), sql.constData(), bound.count(), bound.types.data()));
+    if (!succeeded(prepared)) {
+        if (refusedName(prepared.get()))
+            m_prepared.refused(name);
         raiseFromResult(prepared.get());
-    ++m_preparedCount;
-    found->name = name;
-    return &found->name;
+    }
+    m_prepared.prepared(name);
+}
+
+// Outside a transaction the statement and the lock bound travel together, in one round trip, and run
+// in the one implicit transaction that lasts up to the pipeline's end; through a pooler they reach
+// the same server session. SET LOCAL is meant for transaction blocks, set_config(..., true) is the
+// same for the implicit one.
+PgResult Connection::sendWithLockBound(PGconn* conn, const QByteArray& sql, const Bound& bound)
+{
+    static const QByteArray lockBound =
+        "select set_config('lock_timeout', '" + QByteArray::number(kLockTimeoutSeconds) + "s', true)";
+    const bool sent = PQenterPipelineMode(conn) &&
+                      PQsendQueryParams(conn, lockBound.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                      PQsendQueryParams(conn, sql.constData(), bound.count(), bound.types.data(), bound.values.data(),
+                                        nullptr, nullptr, 0) &&
+                      PQpipelineSync(conn);
+    std::vector<PgResult> results = sent ? pipelineResults(conn) : std::vector<PgResult>{};
+    PQexitPipelineMode(conn);
+    for (const PgResult& result : results)
+        if (PQresultStatus(result.get()) == PGRES_FATAL_ERROR)
+            raiseFromResult(result.get());
+    if (results.size() != 2 || !succeeded(results[1]))
+        raiseFromResult(nullptr);
+    return std::move(results[1]);
 }
 
 void Connection::startTransaction()
 {
-    exec(QStringLiteral("BEGIN"));
+    PGconn* conn = requireConnection();
+    // One round trip: the transaction, its lock bound, and the names its server session holds.
+    static const QByteArray begin = "BEGIN; SET LOCAL lock_timeout = '" + QByteArray::number(kLockTimeoutSeconds) +
+                                    "s'; " + PreparedStatements::kListing;
+    PgResult listed(PQexec(conn, begin.constData()));
+    if (!listed || PQresultStatus(listed.get()) != PGRES_TUPLES_OK) {
+        if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE)
+            PgResult(PQexec(conn, "ROLLBACK"));
+        raiseFromResult(listed.get());
+    }
+    m_prepared.transactionBegan(listed.get());
     m_transactionOpen = true;
+}
+
+void Connection::endTransaction(const char* command)
+{
+    const auto over = qScopeGuard([this] {
+        m_transactionOpen = false;
+        m_prepared.transactionEnded();
+    });
+    const PgResult result = exec(QString::fromLatin1(command));
+    if (std::strcmp(command, "COMMIT") == 0 && std::strcmp(PQcmdStatus(result.get()), "COMMIT") != 0)
+        throw DatabaseError(QStringLiteral("O servidor desfez a transação; nada foi gravado."), {});
 }
 
 // The transaction stays open until its COMMIT or ROLLBACK has been answered: a link found broken
 // before either is sent must not be replaced quietly, or a COMMIT on the new link would "succeed".
 void Connection::commit()
 {
-    const auto over = qScopeGuard([this] { m_transactionOpen = false; });
-    const PgResult result = exec(QStringLiteral("COMMIT"));
-    if (std::strcmp(PQcmdStatus(result.get()), "COMMIT") != 0)
-        throw DatabaseError(QStringLiteral("O servidor desfez a transação; nada foi gravado."), {});
+    endTransaction("COMMIT");
 }
 
 void Connection::rollback()
 {
-    const auto over = qScopeGuard([this] { m_transactionOpen = false; });
-    exec(QStringLiteral("ROLLBACK"));
+    endTransaction("ROLLBACK");
 }
 
 bool Connection::inTransaction() const

@@ -3,10 +3,10 @@
 #include "ParameterMarkers.h"
 #include "Params.h"
 #include "PgResult.h"
+#include "PreparedStatements.h"
 
 #include "ConnectionLostError.h"
 
-#include <QHash>
 #include <QString>
 
 #include <libpq-fe.h>
@@ -25,6 +25,12 @@
 // (one attempt each time) and goes on, unless a transaction was open, which is gone with the link
 // and is reported as lost. Waits are bounded: a lock is waited for at most kLockTimeoutSeconds, and
 // a dead network is noticed by TCP keepalives within about half a minute.
+//
+// Nothing is set for the whole session, since a connection pooler in transaction mode shares server
+// sessions between clients: the lock bound is set for each transaction (SET LOCAL after BEGIN, and
+// for a statement outside one, in the implicit transaction it runs in), and dates are read in
+// whatever style the server writes them. With several servers ("db1,db2"), only a writable primary
+// is accepted, so that a new link after a failover finds the new primary.
 class Connection {
 public:
     Connection() = default;
@@ -47,13 +53,16 @@ public:
     bool connected() const;
     // Goes up every time the connection is opened, so work begun on an earlier link can tell.
     std::uint64_t generation() const { return m_generation; }
+    // How the server writes dates in results, as it reports its DateStyle: day before month or not.
+    bool datesDayFirst() const;
     // Called when a statement found the link broken and the connection opened again before it.
     void setReconnectedHandler(std::function<void()> handler) { m_onReconnected = std::move(handler); }
 
     // Runs one statement with bound parameters; raises DatabaseError on any failure.
     PgResult exec(const QString& sql, const std::vector<const Param*>& params = {});
-    // The same for a statement the program sends again and again: from its second use on a link it
-    // is parsed and planned by the server once, and afterwards only its values travel.
+    // The same for a statement the program sends again and again: inside a transaction, from its
+    // second use on, it is parsed and planned by the server once, and afterwards only its values
+    // travel (see PreparedStatements).
     PgResult run(const ParameterMarkers& statement, const std::vector<const Param*>& params);
 
     void startTransaction();
@@ -71,16 +80,12 @@ private:
         void operator()(PGconn* conn) const noexcept { PQfinish(conn); }
     };
 
-    // A statement text with the parameter types it was sent with, and its name once prepared.
-    struct Reused {
-        std::vector<Oid> types;
-        int uses = 0;
-        QByteArray name;
-    };
-    static constexpr int kMostPrepared = 128;
-
+    struct Bound;
     PgResult send(const QByteArray& sql, const std::vector<const Param*>& params, bool reuse);
-    const QByteArray* preparedName(PGconn* conn, const QByteArray& sql, const std::vector<Oid>& types);
+    PgResult sendInTransaction(PGconn* conn, const QByteArray& sql, const Bound& bound, bool reuse);
+    PgResult sendWithLockBound(PGconn* conn, const QByteArray& sql, const Bound& bound);
+    void prepare(PGconn* conn, const QByteArray& name, const QByteArray& sql, const Bound& bound);
+    void endTransaction(const char* command);
     PGconn* requireConnection();
     bool linkBroken();
     bool reopen(QString& whyNot) noexcept;
@@ -94,8 +99,5 @@ private:
     bool m_transactionOpen = false;
     std::uint64_t m_generation = 0;
     std::function<void()> m_onReconnected;
-    // Prepared statements live on the server's side of one link: a new link starts without any.
-    QHash<QByteArray, std::vector<Reused>> m_reused;
-    std::uint64_t m_reusedGeneration = 0;
-    int m_preparedCount = 0;
+    PreparedStatements m_prepared;
 };

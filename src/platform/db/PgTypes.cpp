@@ -37,22 +37,64 @@ std::optional<QTime> parseTime(const QString& text)
     return time;
 }
 
-// yyyy-mm-dd only: infinity, -infinity, dates before Christ and years past 9999 are not read.
-std::optional<QDate> parseDate(const QString& text)
+// The day, month and year of a date as the server writes it under any DateStyle: ISO 2025-03-21,
+// SQL 03/21/2025 or 21/03/2025, German 21.03.2025, Postgres 03-21-2025 or 21-03-2025. Only the SQL and
+// Postgres styles leave the order open; `dayFirst` is the server's word on it. Dates before Christ and
+// years past 9999 are not read.
+std::optional<QDate> parseDate(QStringView text, bool dayFirst)
 {
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (text.size() != 10 || !date.isValid())
+    if (text.size() != 10)
+        return std::nullopt;
+    bool ok[3] = {};
+    QDate date;
+    if (text[4] == u'-' && text[7] == u'-') {
+        date = QDate(text.left(4).toInt(&ok[0]), text.mid(5, 2).toInt(&ok[1]), text.mid(8, 2).toInt(&ok[2]));
+    } else if (text[2] == text[5] && (text[2] == u'/' || text[2] == u'.' || text[2] == u'-')) {
+        const int first = text.left(2).toInt(&ok[0]);
+        const int second = text.mid(3, 2).toInt(&ok[1]);
+        const bool dayBeforeMonth = dayFirst || text[2] == u'.';
+        date = QDate(text.mid(6, 4).toInt(&ok[2]), dayBeforeMonth ? second : first, dayBeforeMonth ? first : second);
+    }
+    if (!ok[0] || !ok[1] || !ok[2] || !date.isValid())
         return std::nullopt;
     return date;
 }
 
-// The session shows timestamptz values in its own zone with an offset suffix, which is dropped.
-std::optional<QDateTime> parseTimestamp(const QString& text)
+// The Postgres style's timestamp: "Fri Mar 21 10:30:00 2025" (month first) or "Fri 21 Mar 10:30:00 2025",
+// with the zone after it for timestamptz. Month names are English whatever the server's locale.
+std::optional<QDateTime> parseVerboseTimestamp(const QString& text)
 {
-    if (text.size() < 19 || text[10] != u' ' || text.endsWith(QStringLiteral(" BC")))
+    static const QStringList months = {QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
+                                       QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"),
+                                       QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"),
+                                       QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
+    const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
+    if (parts.size() < 5)
         return std::nullopt;
-    const std::optional<QDate> date = parseDate(text.left(10));
-    QString timePart = text.mid(11);
+    const bool monthFirst = months.contains(parts[1]);
+    const int month = static_cast<int>(months.indexOf(monthFirst ? parts[1] : parts[2])) + 1;
+    bool dayOk = false, yearOk = false;
+    const int day = (monthFirst ? parts[2] : parts[1]).toInt(&dayOk);
+    const int year = parts[4].size() == 4 ? parts[4].toInt(&yearOk) : 0;
+    const QDate date(year, month, day);
+    const std::optional<QTime> time = parseTime(parts[3]);
+    if (!dayOk || !yearOk || month == 0 || !date.isValid() || !time)
+        return std::nullopt;
+    return Conversions::naiveDateTime(date, *time);
+}
+
+// A date, a blank and a time, with the zone after it for timestamptz: "+02" in the ISO style, " BRT"
+// or " -03" in the others. The zone is dropped.
+std::optional<QDateTime> parseTimestamp(const QString& text, bool dayFirst)
+{
+    if (text.endsWith(QStringLiteral(" BC")))
+        return std::nullopt;
+    if (!text.isEmpty() && text[0].isLetter())
+        return parseVerboseTimestamp(text);
+    if (text.size() < 19 || text[10] != u' ')
+        return std::nullopt;
+    const std::optional<QDate> date = parseDate(QStringView(text).left(10), dayFirst);
+    QString timePart = text.mid(11).section(u' ', 0, 0);
     for (qsizetype i = 8; i < timePart.size(); ++i) {
         if (timePart[i] == u'+' || timePart[i] == u'-') {
             timePart.truncate(i);
@@ -143,7 +185,7 @@ PgColumnType columnType(Oid type, int typmod)
     }
 }
 
-Value parseValue(Oid type, const char* raw, int length)
+Value parseValue(Oid type, const char* raw, int length, bool datesDayFirst)
 {
     switch (type) {
         case boolOid:
@@ -169,7 +211,7 @@ Value parseValue(Oid type, const char* raw, int length)
         case charOid:
             return Value(trimTrailingBlanks(text));
         case dateOid:
-            return valueOr(parseDate(text), text);
+            return valueOr(parseDate(text, datesDayFirst), text);
         case timeOid: {
             const std::optional<QTime> time = parseTime(text);
             return valueOr(time ? std::optional(Conversions::naiveDateTime(QDate(1899, 12, 30), *time)) : std::nullopt,
@@ -177,7 +219,7 @@ Value parseValue(Oid type, const char* raw, int length)
         }
         case timestampOid:
         case timestamptzOid:
-            return valueOr(parseTimestamp(text), text);
+            return valueOr(parseTimestamp(text, datesDayFirst), text);
         default:
             return Value(text);
     }

@@ -20,6 +20,9 @@
 //   date                          ftDate
 //   time                          ftTime        (on the zero date 30/12/1899)
 //   timestamp, timestamptz        ftDateTime    (as the session shows it, zone dropped)
+//
+// Dates and timestamps are read in every style the server's DateStyle may give them; where a style
+// leaves the order of day and month open, the server's setting tells it.
 //   anything else                 ftUnknown     (the server's text)
 //
 // A value with no counterpart here (NaN and the infinities, a number beyond the range of a double,
@@ -53,6 +56,7 @@ constexpr Oid numericOid = 1700;
 
 PgColumnType columnType(Oid type, int typmod);
 // Reads the server's text form of a non-NULL value of the given type; it never fails.
-Value parseValue(Oid type, const char* text, int length);
+// `datesDayFirst`: the server writes the day before the month (its DateStyle says DMY).
+Value parseValue(Oid type, const char* text, int length, bool datesDayFirst = false);
 
 }  // namespace PgTypes

@@ -106,6 +106,7 @@ void Query::open()
         fail(QStringLiteral("The statement returns no rows to open"));
     bindFields(result.get());
     m_result = std::move(result);
+    m_datesDayFirst = m_connection->datesDayFirst();
     m_state = State::Browse;
     try {
         m_visible = rowsPassingFilter(m_filter, m_filtered);
@@ -469,7 +470,7 @@ Value Query::storedValue(const Field& field, int resultRow) const
         return Value::null();
     const Value read =
         PgTypes::parseValue(PQftype(m_result.get(), column), PQgetvalue(m_result.get(), resultRow, column),
-                            PQgetlength(m_result.get(), resultRow, column));
+                            PQgetlength(m_result.get(), resultRow, column), m_datesDayFirst);
     return field.coerce(read.isUnrepresentable() ? field.unrepresentableAt(read.toString(), resultRow) : read);
 }
 
@@ -586,8 +587,7 @@ void Query::notifyDataSetChanged(bool valuesOnly)
 
 void Query::notifyRecordChanged(int row)
 {
-    broadcast(m_sources, controlsDisabled(), m_missedRowChange,
-              [row](DataSource* s) { Q_EMIT s->recordChanged(row); });
+    broadcast(m_sources, controlsDisabled(), m_missedRowChange, [row](DataSource* s) { Q_EMIT s->recordChanged(row); });
 }
 
 void Query::notifyScrolled()

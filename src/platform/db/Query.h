@@ -145,6 +145,8 @@ private:
 
     State m_state = State::Inactive;
     PgResult m_result;
+    // How the server wrote the result's dates.
+    bool m_datesDayFirst = false;
     std::vector<int> m_visible;  // result rows that pass the filter, in result order
     int m_current = -1;          // index into m_visible
     bool m_eof = true;

@@ -75,7 +75,8 @@ TEST_F(ConnectionTest, APasswordThatDoesNotMatchIsRefusedWithTheServersReason)
         wrong.open();
         FAIL() << "connected with a wrong password";
     } catch (const DatabaseError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("password authentication failed"))) << e.what();
+        // A pooler in front answers for the server, in words of its own.
+        EXPECT_TRUE(e.message().contains(QStringLiteral("authentication failed"))) << e.what();
         EXPECT_FALSE(e.message().contains(QStringLiteral("not-the-password")));
     }
     EXPECT_FALSE(wrong.connected());
