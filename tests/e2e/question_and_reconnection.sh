@@ -22,12 +22,9 @@ answer() {
     [[ "$1" == Sim ]] && x=253 || x=337
     xdotool mousemove --window "$box" "$x" 142 click 1
 }
-# The first column's title still says every row was ticked: its first click unticks them all, the
-# second ticks them.
+# The list read again has nothing ticked, and its first title says so: one click ticks it all.
 tick_all_again() {
     xdotool mousemove --window "$window" 10 146 click 1
-    sleep 0.5
-    xdotool click 1
     sleep 0.5
 }
 

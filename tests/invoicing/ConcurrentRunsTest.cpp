@@ -120,10 +120,9 @@ TEST_F(ConcurrentRunsTest, ARunOfTheSameClientWaitsAtMostTheBound)
     other.exec(QStringLiteral("rollback"));
 
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_TRUE(
-        messages()[0].startsWith(QStringLiteral("Outra operação está usando estes dados e não os liberou em "
-                                                "15 segundos; a operação foi cancelada e nada dela foi "
-                                                "gravado.\n")))
+    EXPECT_TRUE(messages()[0].startsWith(
+        QStringLiteral("Erro ao reservar o cliente 7 para o pedido:\nOutra operação está usando estes dados e não "
+                       "os liberou em 15 segundos; a operação foi cancelada e nada dela foi gravado.\n")))
         << messages()[0].toStdString();
     EXPECT_EQ(orders(), QStringLiteral("0"));
     EXPECT_EQ(sequence(), before);
