@@ -161,6 +161,18 @@ QString floatToStr(double value)
     return userLocale().toString(rounded, 'f', QLocale::FloatingPointShortest);
 }
 
+QString formatNumber(double value, const QString& format)
+{
+    if (!std::isfinite(value))
+        return floatToStr(value);
+    const qsizetype point = format.indexOf(u'.');
+    const int decimals = point < 0 ? 0 : static_cast<int>(format.size() - point - 1);
+    QLocale locale;
+    if (!format.contains(u','))
+        locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', decimals);
+}
+
 QString dateToStr(const QDate& date)
 {
     return QLocale().toString(date, QLocale::ShortFormat);

@@ -35,6 +35,9 @@ double asKeptInNumeric(double value, int scale);
 
 // NaN and the infinities read as the server writes them: NaN, Infinity, -Infinity.
 QString floatToStr(double value);
+// A number in a display format such as "#,##0.00": as many decimals as the format has after its
+// ".", the locale's grouping when it has a ","; NaN and the infinities as floatToStr writes them.
+QString formatNumber(double value, const QString& format);
 QString dateToStr(const QDate& date);
 QString timeToStr(const QTime& time);
 // The date alone when the time of day is midnight, otherwise date and time.

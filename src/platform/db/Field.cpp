@@ -140,8 +140,15 @@ Value Field::unrepresentableAt(const QString& serverText, int row) const
     return Value::unrepresentable(serverText, reason);
 }
 
+void Field::setValueAt(int row, const Value& value)
+{
+    m_dataSet.setCalculatedValue(*this, row, value);
+}
+
 QString Field::textOf(const Value& value) const
 {
+    if (!m_displayFormat.isEmpty() && value.isNumeric())
+        return Conversions::formatNumber(value.toDouble(), m_displayFormat);
     if (value.kind() == ValueKind::DateTime) {
         if (fieldFamily(m_type) == FieldFamily::Date)
             return Conversions::dateToStr(value.toDateTime().date());

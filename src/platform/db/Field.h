@@ -31,6 +31,17 @@ public:
     void setDisplayWidth(int width) { m_displayWidth = width; }
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // How numbers show, as "#,##0.00": the decimals after ".", grouped when there is a ","; empty,
+    // as they come.
+    const QString& displayFormat() const { return m_displayFormat; }
+    void setDisplayFormat(const QString& format) { m_displayFormat = format; }
+
+    // A calculated field has no column in the result: the program gives it its value row by row, and
+    // it is read like any other field.
+    bool calculated() const { return m_calculated; }
+    // Sets a calculated field in a row (counted like the dataset's record numbers), without editing
+    // the row.
+    void setValueAt(int row, const Value& value);
 
     Value value() const;
     bool isNull() const;
@@ -76,6 +87,8 @@ private:
     QString m_displayLabel;
     int m_displayWidth = 0;
     bool m_readOnly = false;
+    bool m_calculated = false;
+    QString m_displayFormat;
     int m_column = -1;    // the result column it is bound to while the dataset is open
     int m_position = -1;  // the column a field made from the result stands for
 };

@@ -4,9 +4,11 @@
 #include "DataSource.h"
 #include "DatasetError.h"
 #include "PgTypes.h"
+#include "RowOrder.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <numeric>
 
 Query::Query(QString name, Connection* connection) : m_name(std::move(name)), m_connection(connection)
 {
@@ -83,6 +85,41 @@ Field& Query::addField(const QString& name, FieldType type, int size)
     return *m_fields.back();
 }
 
+Field& Query::addCalculatedField(const QString& name, FieldType type, int size)
+{
+    Field& added = addField(name, type, size);
+    added.m_calculated = true;
+    return added;
+}
+
+void Query::setIndexFieldNames(const QString& names)
+{
+    if (active())
+        checkBrowseMode();
+    m_indexFieldNames = names;
+    if (!active())
+        return;
+    m_ordered = rowsInOrder();
+    m_visible = rowsPassingFilter(m_filter, m_filtered);
+    showFromFirstRow();
+}
+
+std::vector<int> Query::rowsInOrder() const
+{
+    const int rows = m_result ? PQntuples(m_result.get()) : 0;
+    std::vector<const Field*> keys;
+    for (const QString& name : m_indexFieldNames.split(u';', Qt::SkipEmptyParts))
+        keys.push_back(&fieldByName(name.trimmed()));
+    if (keys.empty()) {
+        std::vector<int> asReturned(static_cast<std::size_t>(rows));
+        std::iota(asReturned.begin(), asReturned.end(), 0);
+        return asReturned;
+    }
+    return RowOrder::sorted(rows, static_cast<int>(keys.size()), [&](int key, int row) {
+        return storedValue(*keys[static_cast<std::size_t>(key)], row);
+    });
+}
+
 PgResult Query::run()
 {
     if (!m_connection)
@@ -109,6 +146,7 @@ void Query::open()
     m_datesDayFirst = m_connection->datesDayFirst();
     m_state = State::Browse;
     try {
+        m_ordered = rowsInOrder();
         m_visible = rowsPassingFilter(m_filter, m_filtered);
     } catch (...) {
         close();
@@ -177,6 +215,10 @@ void Query::bindFields(const PGresult* result)
     }
     std::vector<int> bound;
     for (const auto& field : m_fields) {
+        if (field->m_calculated) {
+            bound.push_back(-1);
+            continue;
+        }
         int found = -1;
         for (int column = 0; column < columns && found < 0; ++column)
             if (field->m_name.compare(QString::fromUtf8(PQfname(result, column)), Qt::CaseInsensitive) == 0)
@@ -199,6 +241,7 @@ void Query::close()
         return;
     m_state = State::Inactive;
     m_result.reset();
+    m_ordered.clear();
     m_visible.clear();
     m_changes.clear();
     m_editBuffer.clear();
@@ -365,6 +408,21 @@ bool Query::locate(const QString& fieldName, const Value& key, LocateOptions opt
     return false;
 }
 
+int Query::bookmark() const
+{
+    return active() && m_current >= 0 ? m_visible[static_cast<std::size_t>(m_current)] : -1;
+}
+
+bool Query::gotoBookmark(int bookmark)
+{
+    checkBrowseMode();
+    const auto shown = std::find(m_visible.begin(), m_visible.end(), bookmark);
+    if (bookmark < 0 || shown == m_visible.end())
+        return false;
+    moveTo(static_cast<int>(shown - m_visible.begin()), false, false);
+    return true;
+}
+
 void Query::edit()
 {
     checkActive();
@@ -424,11 +482,12 @@ bool Query::passesFilter(const FilterExpression& filter, int resultRow) const
 
 std::vector<int> Query::rowsPassingFilter(const FilterExpression& filter, bool filtered) const
 {
-    const int rows = m_result ? PQntuples(m_result.get()) : 0;
+    if (!filtered)
+        return m_ordered;
     std::vector<int> passing;
-    passing.reserve(static_cast<std::size_t>(rows));
-    for (int row = 0; row < rows; ++row)
-        if (!filtered || passesFilter(filter, row))
+    passing.reserve(m_ordered.size());
+    for (const int row : m_ordered)
+        if (passesFilter(filter, row))
             passing.push_back(row);
     return passing;
 }
@@ -504,6 +563,21 @@ Value Query::currentFieldValue(const Field& field) const
 {
     checkActive();
     return m_current < 0 ? Value::null() : fieldValueAt(field, m_current);
+}
+
+void Query::setCalculatedValue(const Field& field, int row, const Value& value)
+{
+    checkActive();
+    checkMember(field);
+    if (!field.calculated())
+        fail(QStringLiteral("Field '%1' is not calculated").arg(field.fieldName()));
+    if (row < 0 || row >= static_cast<int>(m_visible.size()))
+        fail(QStringLiteral("Record %1 out of range").arg(row));
+    if (m_changes.size() < m_fields.size())
+        m_changes.resize(m_fields.size());
+    m_changes[static_cast<std::size_t>(field.m_index)].insert_or_assign(m_visible[static_cast<std::size_t>(row)],
+                                                                        field.coerce(value));
+    notifyRecordChanged(row);
 }
 
 void Query::setCurrentFieldValue(const Field& field, const Value& value)

@@ -50,6 +50,13 @@ public:
     // Declaring fields fixes the dataset's field list: exactly these, each bound to the first result
     // column of its name; other columns are ignored and a missing one makes opening fail.
     Field& addField(const QString& name, FieldType type, int size = 0);
+    // A field the program computes (see Field::setValueAt): in the field list, bound to no column.
+    Field& addCalculatedField(const QString& name, FieldType type, int size = 0);
+
+    // The rows shown in the order of these fields' values, the first deciding ("nfdtemi;nfnum"),
+    // whatever order the statement gives them in; empty, the statement's order.
+    const QString& indexFieldNames() const { return m_indexFieldNames; }
+    void setIndexFieldNames(const QString& names);
 
     void open();
     void close();
@@ -76,6 +83,11 @@ public:
     int recNo() const { return active() ? m_current : -1; }
     void setRecNo(int row);
     bool locate(const QString& fieldName, const Value& key, LocateOptions options = {});
+    // The current row as the result holds it, to come back to once the rows shown have changed (a
+    // filter, an order); -1 when there is none.
+    int bookmark() const;
+    // Makes the row a bookmark stands for current, if it is shown; false when it is not.
+    bool gotoBookmark(int bookmark);
 
     void edit();
     void post();
@@ -113,6 +125,9 @@ private:
     void showFromFirstRow();
     void dropRowIfFilteredOut();
 
+    std::vector<int> rowsInOrder() const;
+    void setCalculatedValue(const Field& field, int row, const Value& value);
+
     Value currentFieldValue(const Field& field) const;
     Value fieldValueAt(const Field& field, int row) const;
     Value storedValue(const Field& field, int resultRow) const;
@@ -147,7 +162,9 @@ private:
     PgResult m_result;
     // How the server wrote the result's dates.
     bool m_datesDayFirst = false;
-    std::vector<int> m_visible;  // result rows that pass the filter, in result order
+    QString m_indexFieldNames;
+    std::vector<int> m_ordered;  // result rows in the order shown
+    std::vector<int> m_visible;  // result rows that pass the filter, in the order shown
     int m_current = -1;          // index into m_visible
     bool m_eof = true;
     bool m_bof = true;
