@@ -253,10 +253,10 @@ Sample programGerar(Program& program, Bench::Database& db, const Bench::GerarCas
     answerer->lookEvery(0);
     const double ms = untilPainted(program.grid(), [&] { program.form->bb_gerar->click(); });
     answerer->lookEvery(kModalLook);
-    expectMessages({QStringLiteral("Documento gravado com sucesso!")}, "Gerar");
     const std::vector<int> orders = db.orders();
     if (orders.size() != 1)
         throw std::runtime_error("Gerar did not write exactly one order");
+    expectMessages({QStringLiteral("Documento gravado com sucesso!\nPedido %1.").arg(orders.front())}, "Gerar");
     rows = db.orderRows(orders.front());
     if (static_cast<int>(rows.size()) != expectedLines(c) + 1)
         throw std::runtime_error("the program's order has " + std::to_string(rows.size() - 1) + " lines, not " +

@@ -152,7 +152,7 @@ QString FormataValorEmString(const Value& valor)
 
 QString FormataDuasCasas(double valor)
 {
-    return std::isfinite(valor) ? QLocale().toString(valor, 'f', 2) : Conversions::floatToStr(valor);
+    return Conversions::formatNumber(valor, QStringLiteral("#,##0.00"));
 }
 
 bool ValorNull(const Value& valor)

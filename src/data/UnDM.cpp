@@ -84,6 +84,13 @@ void TDM::defineCamposDaNota()
                   {"nfarquivoxml", ftWideString, 100},
                   {"nfsefazchave", ftWideString, 50}});
     adicionaCampos(q, ftMemo, {"nfsefazobs", "nfsefazprotocolo", "nfsefazmens"});
+
+    // The earlier orders of this program that already name the invoice; read apart from the list.
+    q.addCalculatedField(QStringLiteral("pedido"), ftWideString, 60);
+    for (const char* valor : {"nfvl", "nfvldesc", "nfvlfrete"})
+        q.fieldByName(QString::fromLatin1(valor)).setDisplayFormat(QStringLiteral("#,##0.00"));
+    // The statement has no order of its own and keeps none: the list is sorted once it is read.
+    q.setIndexFieldNames(QStringLiteral("nfdtemi;nfnum;nfserie"));
 }
 
 void TDM::defineItensDaNota()

@@ -140,7 +140,9 @@ void TFormPrevia::mostrar(const PreviaDoPedido& previa)
     GradeSomas->setRows({{doCabecalho(somas.valor), doCabecalho(somas.frete), doCabecalho(somas.desconto),
                           doCabecalho(somas.seguro), doCabecalho(somas.pesoLiquido), doCabecalho(somas.pesoBruto)}});
 
-    mostrarAviso(descreverNotasJaAgrupadas(previa.jaAgrupadas));
+    mostrarAviso(previa.jaAgrupadas.empty() ? QString()
+                                            : QStringLiteral("Notas que já constam de pedidos anteriores:\n") +
+                                                  descreverNotasJaAgrupadas(previa.jaAgrupadas));
 
     std::vector<QStringList> linhas;
     linhas.reserve(previa.linhas().size());

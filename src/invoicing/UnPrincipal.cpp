@@ -44,11 +44,16 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : Form(parent)
 }
 
 // The link was restored before the action that found it broken, so nothing was lost: a few seconds
-// in the status bar say so, and the count of ticked invoices comes back after them.
+// in the status bar say so.
 void TFormPrincipal::avisarReconexao()
 {
-    const QString aviso = QStringLiteral("Conexão perdida e restabelecida");
-    fAvisoDeConexao.setRemainingTime(kDuracaoDoAviso);
+    avisar(QStringLiteral("Conexão perdida e restabelecida"));
+}
+
+// A notice of a few seconds in the status bar; the count of ticked invoices comes back after it.
+void TFormPrincipal::avisar(const QString& aviso)
+{
+    fAviso.setRemainingTime(kDuracaoDoAviso);
     StatusBar1->setPanelText(0, aviso);
     QTimer::singleShot(kDuracaoDoAviso, this, [this, aviso] {
         if (StatusBar1->panelText(0) == aviso)
@@ -85,6 +90,7 @@ void TFormPrincipal::criaControles()
     DTPDe = new DateTimePicker(GroupBox2);
     DTPAte = new DateTimePicker(GroupBox2);
     CBQQData = new CheckBox(GroupBox2);
+    CBSoNaoAgrupadas = new CheckBox(GroupBox2);
     // A choice between two dates: a typed text would stand for neither, and the list for no period.
     cbData = new ComboBox(GroupBox2, ComboBox::Style::DropDownList);
     StatusBar1 = new StatusBar(this);
@@ -110,6 +116,7 @@ void TFormPrincipal::criaControles()
     DTPDe->setValue(dataDoProjeto());
     DTPAte->setValue(dataDoProjeto());
     CBQQData->setCaption(QStringLiteral("Qualquer data"));
+    CBSoNaoAgrupadas->setCaption(QStringLiteral("Só não &agrupadas"));
     Label2->setCaption(QStringLiteral("Cliente"));
     bbCli->setCaption(QStringLiteral("..."));
     bbCli->setTabStop(false);
@@ -166,6 +173,7 @@ void TFormPrincipal::dispoeControles()
     DTPDe->setGeometry(151, 15, 97, DTPDe->sizeHint().height());
     DTPAte->setGeometry(254, 15, 97, DTPAte->sizeHint().height());
     CBQQData->setGeometry(357, 18, 97, CBQQData->sizeHint().height());
+    CBSoNaoAgrupadas->setGeometry(464, 18, 140, CBSoNaoAgrupadas->sizeHint().height());
     Label2->move(8, 47);
     Label2->adjustSize();
     EditCli->setGeometry(9, 65, 75, editHeight);
@@ -178,6 +186,7 @@ void TFormPrincipal::defineColunasDaGrade()
     DBGrid1->setDataSource(&DM->DsNF);
     DBGrid1->setTitleFont(designFont(QStringLiteral("Segoe UI"), 9));
     DBGrid1->addColumn(QStringLiteral("ativo"), QStringLiteral(" "), 18);
+    DBGrid1->addColumn(QStringLiteral("pedido"), QStringLiteral("Pedido"), 70);
     DBGrid1->addColumn(QStringLiteral("nfempparcod"), QStringLiteral("Empresa"));
     DBGrid1->addColumn(QStringLiteral("nfnum"), QStringLiteral("Número"));
     DBGrid1->addColumn(QStringLiteral("nfserie"), QStringLiteral("Série"), 32);
@@ -192,11 +201,11 @@ void TFormPrincipal::defineColunasDaGrade()
 }
 
 // Tab runs through the period and the client code to "Selecionar", then "Prévia" and "Gerar", then
-// the grid. The lookup button and the client name are reached by mouse only.
+// the grid and what it shows. The lookup button and the client name are reached by mouse only.
 void TFormPrincipal::defineOrdemDoTab()
 {
-    const QWidget* chain[] = {cbData,     DTPDe,         DTPAte,    CBQQData, EditCli, bbCli,
-                              EditCliDes, bb_selecionar, bb_previa, bb_gerar, DBGrid1};
+    const QWidget* chain[] = {cbData,     DTPDe,         DTPAte,    CBQQData, EditCli, bbCli,           EditCliDes,
+                              bb_selecionar, bb_previa, bb_gerar, DBGrid1, CBSoNaoAgrupadas};
     for (std::size_t i = 0; i + 1 < std::size(chain); ++i)
         QWidget::setTabOrder(const_cast<QWidget*>(chain[i]), const_cast<QWidget*>(chain[i + 1]));
     cbData->setFocus();
@@ -216,10 +225,13 @@ void TFormPrincipal::ligaEventos()
         DBGrid1DrawColumnCell(Sender, Canvas, Rect, DataCol, Column, State);
     };
     DBGrid1->OnTitleClick = [this](GridColumn& Column) { DBGrid1TitleClick(Column); };
+    CBSoNaoAgrupadas->OnClick = [this](QObject* Sender) { CBSoNaoAgrupadasClick(Sender); };
     fLeituraDosValores.setSingleShot(true);
     connect(&fLeituraDosValores, &QTimer::timeout, this, [this] {
-        if (DM && DM->FDQueryNF.active())
-            Application::guard([this] { valoresDaLista(); });
+        if (!DM || !DM->FDQueryNF.active())
+            return;
+        Application::guard([this] { valoresDaLista(); });
+        Application::guard([this] { lerPedidosDaLista(); });
     });
     if (DM)
         DM->FDConnection1.setReconnectedHandler([this] { avisarReconexao(); });
@@ -289,4 +301,10 @@ void TFormPrincipal::ligaBuscaDoCliente()
     fLookupCliente = std::make_unique<TCriadorLookup>(
         EditCli, TCaixasDeDescricao{EditCliDes}, bbCli,
         [this](QObject* Objeto, std::uint8_t Evento) { return ELookUP(Objeto, Evento); });
+}
+
+void TFormPrincipal::resizeEvent(QResizeEvent* event)
+{
+    Form::resizeEvent(event);
+    ajustarColunaDoCliente();
 }

@@ -43,6 +43,7 @@ public:
     DateTimePicker* DTPDe;
     DateTimePicker* DTPAte;
     CheckBox* CBQQData;
+    CheckBox* CBSoNaoAgrupadas;
     ComboBox* cbData;
     StatusBar* StatusBar1;
     Panel* Panel3;
@@ -74,6 +75,8 @@ public:
     void DBGrid1DrawColumnCell(DBGrid* Sender, GridCanvas& Canvas, const QRect& Rect, int DataCol, GridColumn& Column,
                                GridDrawStates State);
     void DBGrid1TitleClick(GridColumn& Column);
+    // "Só não agrupadas": the invoices an earlier order names are hidden, and unticked.
+    void CBSoNaoAgrupadasClick(QObject* Sender);
 
     // The grouped order: the ticked invoices become one sales order, all of it or nothing.
     void bb_gerarClick(QObject* Sender);
@@ -83,6 +86,9 @@ public:
     // What "Gerar" would write for the ticked invoices, shown without writing anything.
     void bb_previaClick(QObject* Sender);
     void Previa();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // What a list was selected with: the run reads the same list again afterwards, whatever the
@@ -117,17 +123,28 @@ private:
     // The status bar's first panel: how many invoices are ticked and what they are worth.
     void mostrarMarcadas();
     const std::vector<std::optional<double>>& valoresDaLista();
+    // The "Pedido" column: the earlier orders that name each listed invoice, read once per list.
+    void lerPedidosDaLista();
+    void aplicarFiltroDaLista();
+    void desmarcarAgrupadas();
+    // The ticked invoices by their key, to tick again in a list read anew.
+    std::vector<std::pair<std::int32_t, std::int32_t>> chavesMarcadas() const;
+    void marcarDeNovo(const std::vector<std::pair<std::int32_t, std::int32_t>>& chaves);
+    // "Cliente" gives up the room the columns up to "Valor" need to show.
+    void ajustarColunaDoCliente();
     void avisarReconexao();
+    void avisar(const QString& aviso);
 
     static constexpr int kDuracaoDoAviso = 5000;
     static constexpr int kLeituraDosValores = 200;  // ms after a list opens
-    QDeadlineTimer fAvisoDeConexao;                 // expired: no notice on show
+    QDeadlineTimer fAviso;                 // expired: no notice on show
     // The list on screen; its client is 0 while nothing was listed.
     SelecaoDaLista fSelecaoDaLista;
     // The listed invoices' totals, read once per list for the status bar's sum at every tick; empty
     // for a total the program cannot read.
     std::vector<std::optional<double>> fValoresDaLista;
     QTimer fLeituraDosValores;  // single shot, started again by every list
+    bool fPedidosLidos = false;  // for the list on screen
     // Ties EditCli, bbCli and EditCliDes to the client search for as long as the window lives.
     std::unique_ptr<TCriadorLookup> fLookupCliente;
 };

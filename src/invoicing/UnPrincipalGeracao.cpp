@@ -3,6 +3,7 @@
 
 #include "ConnectionLostError.h"
 #include "Eventos.h"
+#include "FiltroTemporario.h"
 #include "PedidoAgrupado.h"
 #include "PreviaDoPedido.h"
 #include "ReservaDoCliente.h"
@@ -68,31 +69,10 @@ void mesclarItensDaNota(LinhasDoPedido& linhas, Query& nfi, const Query& nf)
 }
 
 // While an order is put together the list holds only its ticked invoices, in list order, and the
-// grid waits; afterwards the whole list is back on the row it stood on.
-class SoNotasMarcadas {
+// grid waits; afterwards the list is back as it was shown.
+class SoNotasMarcadas : public FiltroTemporario {
 public:
-    explicit SoNotasMarcadas(Query& nf) : fNf(nf), fLinha(nf.recNo()), fGradeParada(nf)
-    {
-        nf.setFilter(QStringLiteral("ativo = 1 "));
-        nf.setFiltered(true);
-    }
-    SoNotasMarcadas(const SoNotasMarcadas&) = delete;
-    SoNotasMarcadas& operator=(const SoNotasMarcadas&) = delete;
-    ~SoNotasMarcadas()
-    {
-        try {
-            fNf.setFiltered(false);
-            if (fLinha >= 0 && fLinha < fNf.recordCount())
-                fNf.setRecNo(fLinha);
-        } catch (...) {
-            // A list that cannot be shown whole is read again by whoever shows it next.
-        }
-    }
-
-private:
-    Query& fNf;
-    int fLinha;
-    ControlsDisabled fGradeParada;
+    explicit SoNotasMarcadas(Query& nf) : FiltroTemporario(nf, QStringLiteral("ativo = 1 ")) {}
 };
 
 // The run and its preview walk the ticked invoices the same way: each adds to the header's sums,
@@ -227,6 +207,7 @@ void TFormPrincipal::Gerar()
     // Once the server has confirmed the order it is reported as written, whatever follows; the list
     // the run worked on is read again either way, before any message.
     const auto NFparaPV = [&](std::vector<NotaJaAgrupada> aceitas) {
+        const auto marcadas = chavesMarcadas();
         std::int32_t numero = 0;
         bool gravado = false;
         bool incerto = false;
@@ -251,6 +232,9 @@ void TFormPrincipal::Gerar()
             falha = std::current_exception();
         }
         const std::exception_ptr falhaAoReler = relerLista();
+        // Nothing was written: the invoices are ticked again, for "Gerar" once the cause is mended.
+        if (!gravado && !incerto && !falhaAoReler)
+            Application::guard([&] { marcarDeNovo(marcadas); });
 
         if (gravado)
             StatusBar1->setPanelText(0, QStringLiteral("Pedido %1 gravado").arg(numero));
@@ -260,7 +244,7 @@ void TFormPrincipal::Gerar()
             StatusBar1->setPanelText(0, QStringLiteral("Nenhum pedido gravado"));
 
         if (gravado) {
-            Mensagem(QStringLiteral("Documento gravado com sucesso!") + observacao, Informacao);
+            Mensagem(QStringLiteral("Documento gravado com sucesso!\nPedido %1.").arg(numero) + observacao, Informacao);
             if (falhaAoReler)
                 throw Exception(
                     QStringLiteral("O pedido %1 foi gravado; apenas a lista de notas não pôde ser lida de novo:\n")

@@ -4,14 +4,20 @@
 #include "Colors.h"
 #include "Conversions.h"
 #include "Eventos.h"
+#include "FiltroTemporario.h"
 #include "InputQuery.h"
 #include "UnDM.h"
 #include "UnExcecaoEdit.h"
 #include "UnMens.h"
 #include "UnValidacoesEditUtil.h"
 
+#include <QHeaderView>
 #include <QRegularExpression>
 #include <QScopeGuard>
+
+#include <algorithm>
+#include <map>
+#include <set>
 
 #include <optional>
 
@@ -22,7 +28,14 @@ int linhas = 0;
 
 const QColor kCorMarcada(166, 202, 240);
 const QString kCampoAtivo = QStringLiteral("ativo");
+const QString kCampoPedido = QStringLiteral("pedido");
 const QString kMarcaTodas = QStringLiteral("X");
+const QString kSoNaoAgrupadas = QStringLiteral("pedido is null");
+// The columns "Cliente" shares the grid's width with, up to "Valor", and the least it keeps.
+constexpr int kColunaDoCliente = 7;
+constexpr int kColunaDoValor = 9;
+constexpr int kClienteMinimo = 120;
+constexpr int kClienteDeProjeto = 300;
 
 // A client code is a plain decimal number within 32 bits (leading zeros allowed); anything else
 // is no code at all, so it can never widen or bend the selection.
@@ -45,6 +58,29 @@ bool marcadaNaLinha(const Field& ativo, int row)
 bool marcadaNaLinha(const Query& nf, int row)
 {
     return marcadaNaLinha(nf.fieldByName(kCampoAtivo), row);
+}
+
+bool agrupadaNaLinha(const Query& nf, int row)
+{
+    return !nf.fieldByName(kCampoPedido).valueAt(row).isNull();
+}
+
+// Grey enough to step back, dark enough to read.
+QColor corEsmaecida(const QPalette& palette)
+{
+    const QColor fundo = palette.color(QPalette::Base);
+    const QColor texto = palette.color(QPalette::Text);
+    const QColor meio((texto.red() + fundo.red()) / 2, (texto.green() + fundo.green()) / 2,
+                      (texto.blue() + fundo.blue()) / 2);
+    return legibleOn(meio, fundo);
+}
+
+using ChaveDaNota = std::pair<std::int32_t, std::int32_t>;  // nfcod, nfempparcod
+
+ChaveDaNota chaveNaLinha(const Query& nf, int row)
+{
+    return {nf.fieldByName(QStringLiteral("nfcod")).valueAt(row).toInt(),
+            nf.fieldByName(QStringLiteral("nfempparcod")).valueAt(row).toInt()};
 }
 
 }  // namespace
@@ -108,16 +144,141 @@ void TFormPrincipal::abrirLista(const SelecaoDaLista& selecao)
         nf.param(marcador).setInteger(selecao.cliente);
     fSelecaoDaLista = {};
     fValoresDaLista.clear();
+    fPedidosLidos = false;
     nf.open();
     fSelecaoDaLista = selecao;
     // A fresh list has nothing ticked, and its tick-all title says so; a notice about the connection
     // is left to run its time.
     DBGrid1->setColumnTitle(0, QString());
-    if (fAvisoDeConexao.hasExpired())
+    if (fAviso.hasExpired())
         mostrarMarcadas();
-    // The totals the status bar sums are read a moment after the list is on the screen, while the
-    // clerk looks at it, instead of under the first tick; a tick that comes sooner reads them itself.
+    ajustarColunaDoCliente();
+    // The totals the status bar sums, and the earlier orders of the "Pedido" column, are read a moment
+    // after the list is on the screen, while the clerk looks at it; a tick that comes sooner reads the
+    // totals itself.
     fLeituraDosValores.start(kLeituraDosValores);
+}
+
+// One statement for the whole list, the same that asks before another order is written. Every row
+// gets its column, the hidden ones too; then what "Só não agrupadas" hides is hidden.
+void TFormPrincipal::lerPedidosDaLista()
+{
+    Query& nf = DM->FDQueryNF;
+    if (fPedidosLidos || !nf.active())
+        return;
+    fPedidosLidos = true;
+    {
+        const FiltroTemporario todas(nf, QString());
+        std::vector<NotaMarcada> notas;
+        notas.reserve(static_cast<std::size_t>(nf.recordCount()));
+        const Field& numero = nf.fieldByName(QStringLiteral("nfnum"));
+        const Field& empresa = nf.fieldByName(QStringLiteral("nfempparcod"));
+        for (int row = 0; row < nf.recordCount(); ++row)
+            notas.push_back({numero.valueAt(row).toInt(), empresa.valueAt(row).toInt()});
+        std::map<std::pair<std::int32_t, std::int32_t>, QStringList> pedidos;
+        std::vector<NotaJaAgrupada> achadas;
+        try {
+            achadas = buscarNotasJaAgrupadas(DM->FDConnection1, fSelecaoDaLista.cliente, notas);
+        } catch (const std::exception&) {
+            // The column only informs: without it the list is still the list, and the question
+            // before "Gerar" still asks.
+            avisar(QStringLiteral("Os pedidos anteriores das notas não puderam ser lidos"));
+            return;
+        }
+        for (const NotaJaAgrupada& achada : achadas)
+            pedidos[{achada.nota, achada.empresa}] << QString::number(achada.pedido);
+        Field& pedido = nf.fieldByName(kCampoPedido);
+        for (int row = 0; row < nf.recordCount(); ++row) {
+            const auto achado = pedidos.find({numero.valueAt(row).toInt(), empresa.valueAt(row).toInt()});
+            if (achado != pedidos.end())
+                pedido.setValueAt(row, Value(achado->second.join(QStringLiteral(", "))));
+        }
+    }
+    aplicarFiltroDaLista();
+}
+
+void TFormPrincipal::CBSoNaoAgrupadasClick(QObject*)
+{
+    aplicarFiltroDaLista();
+}
+
+// What is hidden is never grouped unseen: an invoice hidden while ticked is unticked.
+void TFormPrincipal::aplicarFiltroDaLista()
+{
+    Query& nf = DM->FDQueryNF;
+    const bool esconder = CBSoNaoAgrupadas->isChecked();
+    if (nf.active() && esconder)
+        desmarcarAgrupadas();
+    const int linha = nf.bookmark();
+    nf.setFilter(kSoNaoAgrupadas);
+    nf.setFiltered(esconder);
+    if (nf.active()) {
+        nf.gotoBookmark(linha);
+        mostrarMarcadas();
+    }
+}
+
+void TFormPrincipal::desmarcarAgrupadas()
+{
+    Query& nf = DM->FDQueryNF;
+    const ControlsDisabled gradeParada(nf);
+    const int linha = nf.recNo();
+    Field& ativo = nf.fieldByName(kCampoAtivo);
+    for (int row = 0; row < nf.recordCount(); ++row) {
+        if (!marcadaNaLinha(ativo, row) || !agrupadaNaLinha(nf, row))
+            continue;
+        nf.setRecNo(row);
+        nf.edit();
+        ativo.setAsInteger(0);
+        nf.post();
+    }
+    if (linha >= 0)
+        nf.setRecNo(linha);
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> TFormPrincipal::chavesMarcadas() const
+{
+    std::vector<ChaveDaNota> chaves;
+    const Query& nf = DM->FDQueryNF;
+    if (!nf.active())
+        return chaves;
+    for (int row = 0; row < nf.recordCount(); ++row)
+        if (marcadaNaLinha(nf, row))
+            chaves.push_back(chaveNaLinha(nf, row));
+    return chaves;
+}
+
+void TFormPrincipal::marcarDeNovo(const std::vector<std::pair<std::int32_t, std::int32_t>>& chaves)
+{
+    Query& nf = DM->FDQueryNF;
+    if (chaves.empty() || !nf.active())
+        return;
+    const std::set<ChaveDaNota> procuradas(chaves.begin(), chaves.end());
+    {
+        const ControlsDisabled gradeParada(nf);
+        Field& ativo = nf.fieldByName(kCampoAtivo);
+        for (int row = 0; row < nf.recordCount(); ++row) {
+            if (!procuradas.contains(chaveNaLinha(nf, row)))
+                continue;
+            nf.setRecNo(row);
+            nf.edit();
+            ativo.setAsInteger(1);
+            nf.post();
+        }
+        nf.first();
+    }
+    mostrarMarcadas();
+}
+
+void TFormPrincipal::ajustarColunaDoCliente()
+{
+    int outras = 0;
+    for (int coluna = 0; coluna <= kColunaDoValor; ++coluna)
+        if (coluna != kColunaDoCliente)
+            outras += DBGrid1->horizontalHeader()->sectionSize(coluna);
+    const int livre = DBGrid1->viewport()->width() - outras;
+    DBGrid1->horizontalHeader()->resizeSection(kColunaDoCliente,
+                                               std::clamp(livre, kClienteMinimo, kClienteDeProjeto));
 }
 
 std::exception_ptr TFormPrincipal::relerLista() noexcept
@@ -217,7 +378,7 @@ void TFormPrincipal::DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModif
 }
 
 void TFormPrincipal::DBGrid1DrawColumnCell(DBGrid* Sender, GridCanvas& Canvas, const QRect& Rect, int,
-                                           GridColumn& Column, GridDrawStates)
+                                           GridColumn& Column, GridDrawStates State)
 {
     const Query* nf = Sender->dataSet();
     if (!nf || nf->isEmpty())
@@ -225,9 +386,12 @@ void TFormPrincipal::DBGrid1DrawColumnCell(DBGrid* Sender, GridCanvas& Canvas, c
     const QColor OriginalColor = Canvas.brushColor;
     const bool Check = marcadaNaLinha(*nf, Canvas.row());
     Canvas.brushColor = Check ? kCorMarcada : OriginalColor;
-    // The light blue is fixed, whatever the palette: its text is the colour that reads on it.
+    // The light blue is fixed, whatever the palette: its text is the colour that reads on it. An
+    // invoice an earlier order already names steps back.
     if (Check)
         Canvas.fontColor = textColorOn(kCorMarcada);
+    else if (!State.testFlag(GridDrawState::Selected) && agrupadaNaLinha(*nf, Canvas.row()))
+        Canvas.fontColor = corEsmaecida(Sender->palette());
     Canvas.fillRect(Rect);
     if (Column.fieldName() == kCampoAtivo)
         Canvas.drawCheckBox(Rect.adjusted(1, 1, -1, -1), Check);
@@ -278,7 +442,8 @@ void TFormPrincipal::buscarDocumento(GridColumn& Column)
 {
     Query& nf = *DBGrid1->dataSet();
     const Field* campo = Column.fieldIn(&nf);
-    if (!campo)
+    // Only the fields the list reads are searched: what the program computes is not.
+    if (!campo || campo->calculated())
         return;
     QString valor;
     const bool ClicouOk =

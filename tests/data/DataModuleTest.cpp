@@ -54,7 +54,10 @@ TEST_F(DataModuleTest, TheInvoiceListBindsItsFieldsToTheFirstColumnOfEachName)
     selectInvoices();
     Query& q = dm.FDQueryNF;
     EXPECT_EQ(q.recordCount(), 2);  // the non-groupable operation is not listed
-    EXPECT_EQ(q.fieldCount(), 87);
+    // The fields it reads, and the earlier orders that name the invoice, which the program fills.
+    EXPECT_EQ(q.fieldCount(), 88);
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("pedido")).calculated());
+    EXPECT_EQ(q.fieldByName(QStringLiteral("nfvl")).textAt(0), QStringLiteral("100,00"));
     const Field& nfobs = q.fieldByName(QStringLiteral("nfobs"));
     EXPECT_TRUE(q.locate(QStringLiteral("nfnum"), 101));
     EXPECT_EQ(nfobs.asString(), QString(254, u'x'));  // the cast column, not the whole remark of nf.*

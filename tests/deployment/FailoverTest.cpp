@@ -70,7 +70,7 @@ TEST_F(FailoverTest, BetweenTwoActionsTheNextOnesWorkAgainstTheNewPrimary)
     listAndTick();
     form->bb_gerar->click();
 
-    EXPECT_EQ(watcher->texts(), std::vector<QString>{QStringLiteral("Documento gravado com sucesso!")});
+    EXPECT_EQ(watcher->texts(), std::vector<QString>{QStringLiteral("Documento gravado com sucesso!\nPedido 1.")});
     EXPECT_EQ(ordersOnTheNewPrimary(), QStringLiteral("1"));
     EXPECT_EQ(serverOfTheProgram(), QStringLiteral("primary ") + pair.standbyPort);
 }
@@ -107,7 +107,7 @@ TEST_P(PromotionDuringGerarTest, TellsTheTrueOutcome)
 INSTANTIATE_TEST_SUITE_P(
     Moments, PromotionDuringGerarTest,
     ::testing::Values(Promotion{"AfterThePrimaryCommitted", LinkCutter::When::AfterTheServerAnswered,
-                                "Documento gravado com sucesso!\n\nA conexão com o banco de dados caiu enquanto o "
+                                "Documento gravado com sucesso!\nPedido 1.\n\nA conexão com o banco de dados caiu enquanto o "
                                 "pedido 1 era confirmado; ela foi restabelecida e o servidor confirma que o pedido "
                                 "foi gravado.",
                                 "1"},

@@ -78,9 +78,10 @@ TEST_P(AnOrderWrittenMeanwhileTest, IsAskedAboutUnderTheClientsLock)
 
     ASSERT_FALSE(messages().empty());
     EXPECT_EQ(messages()[0],
-              QStringLiteral("As notas 101, 102 já constam do pedido 3117. Gerar outro pedido com elas?"));
+              QStringLiteral("Gerar outro pedido com as 2 notas que já constam de um pedido anterior?\n\n"
+                             "Pedido 3117: notas 101, 102."));
     if (sim) {
-        EXPECT_EQ(messages(), (std::vector<QString>{messages()[0], QStringLiteral("Documento gravado com sucesso!")}));
+        EXPECT_EQ(messages(), (std::vector<QString>{messages()[0], gravadoComSucesso(QStringLiteral("1"))}));
         EXPECT_EQ(orders(), QStringLiteral("2"));
         EXPECT_EQ(sequence(), QStringLiteral("1 true"));
     } else {
@@ -104,7 +105,7 @@ TEST_F(ConcurrentRunsTest, ARunOfAnotherClientDoesNotWaitForTheLock)
     form->bb_gerar->click();
     other.exec(QStringLiteral("rollback"));
 
-    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Documento gravado com sucesso!")});
+    EXPECT_EQ(messages(), std::vector<QString>{gravadoComSucesso()});
     EXPECT_EQ(scalar(QStringLiteral("select pvcliparcod from pv")), QStringLiteral("9"));
 }
 

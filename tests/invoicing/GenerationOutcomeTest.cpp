@@ -71,7 +71,7 @@ TEST_F(GenerationOutcomeTest, TheStatusBarCountsTheTickedInvoicesAndTellsWhatThe
 
     tickRows({1});
     gerar();
-    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Documento gravado com sucesso!")});
+    EXPECT_EQ(messages(), std::vector<QString>{gravadoComSucesso()});
     EXPECT_EQ(status(), QStringLiteral("Pedido 1 gravado"));
 }
 
@@ -84,7 +84,7 @@ TEST_P(ChangedBoxTest, AWrittenOrderIsReportedAsWrittenAndItsListIsReadAgain)
 
     gerar();
 
-    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Documento gravado com sucesso!")});
+    EXPECT_EQ(messages(), std::vector<QString>{gravadoComSucesso()});
     EXPECT_EQ(count("pv"), QStringLiteral("1"));
     EXPECT_EQ(count("pvi"), QStringLiteral("2"));
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
@@ -123,10 +123,13 @@ TEST_P(CutLinkTest, TellsWhatBecameOfTheOrder)
     EXPECT_EQ(count("pv"), QString::fromLatin1(GetParam().orders));
     EXPECT_EQ(count("pvi"), GetParam().orders == QLatin1String("1") ? QStringLiteral("2") : QStringLiteral("0"));
     EXPECT_EQ(status(), QString::fromUtf8(GetParam().status));
+    // A written order clears the ticks; nothing written keeps them, for Gerar again.
     if (GetParam().serverGone)
         EXPECT_TRUE(messages()[0].contains(QStringLiteral("Além disso, a lista de notas não pôde ser lida de novo")));
-    else
+    else if (GetParam().orders == QLatin1String("1"))
         EXPECT_TRUE(ticked().isEmpty());
+    else
+        EXPECT_EQ(ticked(), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
 
     // The window goes on without a restart.
     cutter.acceptLinks();
@@ -143,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
             "informa que ele não foi gravado.",
             "0", "Nenhum pedido gravado"},
         Cut{"AfterTheServerCommitted", "COMMIT", LinkCutter::When::AfterTheServerAnswered, false,
-            "Documento gravado com sucesso!\n\nA conexão com o banco de dados caiu enquanto o pedido 1 era "
+            "Documento gravado com sucesso!\nPedido 1.\n\nA conexão com o banco de dados caiu enquanto o pedido 1 era "
             "confirmado; ela foi restabelecida e o servidor confirma que o pedido foi gravado.",
             "1", "Pedido 1 gravado"},
         Cut{"AfterTheServerCommittedAndWentAway", "COMMIT", LinkCutter::When::AfterTheServerAnswered, true,
@@ -171,7 +174,7 @@ TEST_F(GenerationOutcomeTest, AnOrderCommittedBeforeTheLinkBrokeIsStillReportedA
     holder.exec(QStringLiteral("commit"));
 
     ASSERT_EQ(messages().size(), 2u);
-    EXPECT_EQ(messages()[0], QStringLiteral("Documento gravado com sucesso!"));
+    EXPECT_EQ(messages()[0], gravadoComSucesso());
     // Right after "saved", the failure says that only the list is missing, not the order.
     EXPECT_TRUE(messages()[1].startsWith(
         QStringLiteral("O pedido 1 foi gravado; apenas a lista de notas não pôde ser lida de novo:\n"
@@ -241,6 +244,8 @@ class LockHeldTest : public GenerationOutcomeTest, public ::testing::WithParamIn
 // names the step that waited; once the lock is gone the same invoices are grouped.
 TEST_P(LockHeldTest, EndsTheRunWithinTheBoundAndNamesTheStep)
 {
+    // The list's "Pedido" column is read a moment after the list opens: before the lock is taken.
+    QTest::qWait(400);
     TestDatabase::Session holder(db());
     holder.exec(QStringLiteral("begin; ") + QString::fromLatin1(GetParam().lock));
 
@@ -260,7 +265,7 @@ TEST_P(LockHeldTest, EndsTheRunWithinTheBoundAndNamesTheStep)
     if (ticked().isEmpty())
         tickRows({0, 1});
     gerar();
-    EXPECT_EQ(messages().back(), QStringLiteral("Documento gravado com sucesso!"));
+    EXPECT_EQ(messages().back(), gravadoComSucesso());
     EXPECT_EQ(count("pv"), QStringLiteral("1"));
 }
 

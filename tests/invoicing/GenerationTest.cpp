@@ -36,7 +36,7 @@ TEST_F(GenerationTest, TwoInvoicesBecomeOneOrderWithALinePerProduct)
 
     gerar();
 
-    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Documento gravado com sucesso!")});
+    EXPECT_EQ(messages(), std::vector<QString>{gravadoComSucesso()});
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from pv")), QStringLiteral("1"));
     const QString pvcod = scalar(QStringLiteral("select pvcod from pv"));
     EXPECT_EQ(
@@ -65,7 +65,7 @@ TEST_F(GenerationTest, QuantitiesAreRoundedHalfToEvenAndCompaniesKeepTheirOwnLin
 
     gerar();
 
-    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Documento gravado com sucesso!")});
+    EXPECT_EQ(messages(), std::vector<QString>{gravadoComSucesso()});
     EXPECT_EQ(rows(QStringLiteral("select format('%s/%s %s', pviprocod, pvipvempparcod, pviqtde::int) from pvi "
                                   "order by pviprocod, pvipvempparcod")),
               (QStringList{QStringLiteral("500/1 2"), QStringLiteral("500/2 1"), QStringLiteral("600/1 4"),
@@ -94,7 +94,7 @@ TEST_F(GenerationTest, TheHeaderSumsTheInvoicesAndCopiesTheLastOne)
 
     gerar();
 
-    ASSERT_EQ(messages(), std::vector<QString>{QStringLiteral("Documento gravado com sucesso!")});
+    ASSERT_EQ(messages(), std::vector<QString>{gravadoComSucesso()});
     const QString columns = QStringLiteral(
         "pvcod, pvcadusuparcod, pvaltusuparcod, pvacao, pvnumped, pvempparcod, pvcanal, pvsta, pvcliparcod, "
         "pvopnfcod, pvplpgcod, pvvltotal, pvvlfrete, pvvlseguro, pvindice, pvrcaparcod, pvrcaauxparcod, pvobsped, "
@@ -193,7 +193,7 @@ TEST_F(GenerationTest, TheChargingComesFromTheInvoicesClientNotFromTheBox)
 
     gerar();
 
-    ASSERT_EQ(messages(), std::vector<QString>{QStringLiteral("Documento gravado com sucesso!")});
+    ASSERT_EQ(messages(), std::vector<QString>{gravadoComSucesso()});
     EXPECT_EQ(scalar(QStringLiteral("select format('%s %s %s', pvcliparcod, pvtccod, pvplpgcod) from pv")),
               QStringLiteral("9 90 3"));
 }
@@ -234,7 +234,9 @@ TEST_P(GenerationFailureTest, LeavesNoRowOfTheOrderAndReReadsTheList)
                                        QStringLiteral("\nO banco de dados recusou o registro por uma de suas regras."
                                                       "\nrecusado pelo servidor."));
     EXPECT_EQ(listedAtError, 2);
-    EXPECT_TRUE(ticked().isEmpty());
+    // Nothing was written: the list read again has the same invoices ticked, for Gerar once the
+    // cause is mended.
+    EXPECT_EQ(ticked(), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
     expectNothingWritten();
     EXPECT_TRUE(numberDrawn());
     EXPECT_FALSE(DM->FDConnection1.inTransaction());
@@ -259,7 +261,7 @@ TEST_F(GenerationTest, AQuantityBeyond32BitsIsAnOverflowAndWritesNothing)
     EXPECT_EQ(messages(),
               std::vector<QString>{QStringLiteral("Erro no item da nota 102, produto 500:\nInteger overflow.")});
     expectNothingWritten();
-    EXPECT_TRUE(ticked().isEmpty());
+    EXPECT_EQ(ticked(), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
 }
 
 }  // namespace

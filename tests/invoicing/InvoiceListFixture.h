@@ -134,4 +134,12 @@ protected:
     }
 
     std::vector<QString> messages() const { return watcher->texts(); }
+
+    // The message of a written order: the newest one, unless told which.
+    static QString gravadoComSucesso(QString numero = {})
+    {
+        if (numero.isEmpty())
+            numero = db().scalar(QStringLiteral("select max(pvcod) from pv"));
+        return QStringLiteral("Documento gravado com sucesso!\nPedido %1.").arg(numero);
+    }
 };

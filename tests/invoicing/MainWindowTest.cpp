@@ -21,8 +21,10 @@ protected:
 TEST_F(MainWindowTest, TabSkipsTheLookupButtonAndTheClientName)
 {
     EXPECT_EQ(QApplication::focusWidget(), form->cbData);
-    const std::vector<QWidget*> expected = {form->DTPDe,     form->DTPAte,   form->CBQQData, form->EditCli, form->bb_selecionar,
-                                            form->bb_previa, form->bb_gerar, form->DBGrid1,  form->cbData};
+    const std::vector<QWidget*> expected = {form->DTPDe,    form->DTPAte,    form->CBQQData,
+                                            form->EditCli,  form->bb_selecionar, form->bb_previa,
+                                            form->bb_gerar, form->DBGrid1,   form->CBSoNaoAgrupadas,
+                                            form->cbData};
     for (QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
@@ -78,32 +80,44 @@ TEST_F(MainWindowTest, TypedTextIsUpperCasedWithoutAccentsAndEnterMovesOn)
     EXPECT_EQ(QApplication::focusWidget(), form->DBGrid1);
 }
 
-TEST_F(MainWindowTest, TheGridHasTheTwelveColumnsWithTheirTitlesAndWidths)
+// The tick column, the earlier orders that name the invoice, then what the list reads. "Cliente"
+// gives up what the columns up to "Valor" need to show at the window's size, down to 120.
+TEST_F(MainWindowTest, TheGridHasItsColumnsWithTheirTitlesAndWidths)
 {
     struct Expected {
         const char* field;
         const char* title;
-        int width;  // -1: the default width for the field
+        int width;  // -1: the default width for the field; 0: what is left for it
     };
     const Expected columns[] = {
-        {"ativo", " ", 18},          {"nfempparcod", "Empresa", -1}, {"nfnum", "Número", -1},
-        {"nfserie", "Série", 32},    {"nfdtemi", "Dt.Emissão", 120}, {"parcod", "Cód", 30},
-        {"pardes", "Cliente", 300},  {"nfopnfcod", "Operação", -1},  {"nfvl", "Valor", -1},
-        {"nfvldesc", "Vl.Desc", 64}, {"nfvlfrete", "Vl.Frete", 64},  {"nfobs", "Observação", 500},
+        {"ativo", " ", 18},          {"pedido", "Pedido", 70},      {"nfempparcod", "Empresa", -1},
+        {"nfnum", "Número", -1},     {"nfserie", "Série", 32},      {"nfdtemi", "Dt.Emissão", 120},
+        {"parcod", "Cód", 30},       {"pardes", "Cliente", 0},      {"nfopnfcod", "Operação", -1},
+        {"nfvl", "Valor", -1},       {"nfvldesc", "Vl.Desc", 64},   {"nfvlfrete", "Vl.Frete", 64},
+        {"nfobs", "Observação", 500},
     };
     DBGrid& grid = *form->DBGrid1;
-    ASSERT_EQ(grid.columnCount(), 12);
-    for (int i = 0; i < 12; ++i) {
+    ASSERT_EQ(grid.columnCount(), 13);
+    for (int i = 0; i < 13; ++i) {
         SCOPED_TRACE(columns[i].field);
         const GridColumn& column = grid.column(i);
         EXPECT_EQ(column.fieldName(), QString::fromUtf8(columns[i].field));
         EXPECT_EQ(column.title(), QString::fromUtf8(columns[i].title));
         EXPECT_EQ(grid.model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString(), column.title());
-        const int width = columns[i].width >= 0 ? columns[i].width : grid.defaultColumnWidth(column);
-        EXPECT_EQ(grid.columnWidth(i), width);
+        if (columns[i].width != 0) {
+            const int width = columns[i].width > 0 ? columns[i].width : grid.defaultColumnWidth(column);
+            EXPECT_EQ(grid.columnWidth(i), width);
+        }
         EXPECT_NE(column.fieldIn(grid.dataSet()), nullptr);
     }
+    EXPECT_GE(grid.columnWidth(7), 120);
+    EXPECT_LT(grid.columnWidth(7), 300);
+    EXPECT_LE(grid.columnViewportPosition(9) + grid.columnWidth(9), grid.viewport()->width());
     EXPECT_EQ(grid.dataSource(), &DM->DsNF);
+
+    // With room to spare it has its full width again.
+    form->resize(1200, 533);
+    EXPECT_EQ(grid.columnWidth(7), 300);
 }
 
 TEST_F(MainWindowTest, TheWindowIsLaidOutInDockedBands)

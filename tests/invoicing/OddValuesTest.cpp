@@ -52,11 +52,12 @@ TEST_F(OddValuesTest, EveryInvoiceIsListedAndTheGridShowsTheServersText)
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(listed().size(), 3);
     EXPECT_EQ(listed("nfdtsai").at(rowOf("102")), QStringLiteral("infinity"));
-    // Columns 4 and 8 of the grid: "Dt.Emissão" and "Valor".
-    EXPECT_EQ(cell(rowOf("101"), 4), QStringLiteral("10/03/2025"));
-    EXPECT_EQ(cell(rowOf("102"), 4), QStringLiteral("-infinity"));
-    EXPECT_EQ(cell(rowOf("103"), 8), QStringLiteral("NaN"));
-    EXPECT_EQ(cell(rowOf("101"), 8), QStringLiteral("10"));
+    // Columns 5 and 9 of the grid: "Dt.Emissão" and "Valor". The date that cannot be read sorts last.
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("101"), QStringLiteral("103"), QStringLiteral("102")}));
+    EXPECT_EQ(cell(rowOf("101"), 5), QStringLiteral("10/03/2025"));
+    EXPECT_EQ(cell(rowOf("102"), 5), QStringLiteral("-infinity"));
+    EXPECT_EQ(cell(rowOf("103"), 9), QStringLiteral("NaN"));
+    EXPECT_EQ(cell(rowOf("101"), 9), QStringLiteral("10,00"));
     form->DBGrid1->grab();  // painting every cell raises nothing either
     QApplication::processEvents();
     EXPECT_TRUE(messages().empty());
@@ -79,7 +80,7 @@ TEST_F(OddValuesTest, APeriodOnOneDateListsInvoicesWhoseOtherDateIsOdd)
     form->cbData->setItemIndex(1);
     selecionar(QStringLiteral("7"));
     EXPECT_EQ(listed(), QStringList{QStringLiteral("104")});
-    EXPECT_EQ(cell(0, 4), QStringLiteral("infinity"));
+    EXPECT_EQ(cell(0, 5), QStringLiteral("infinity"));
     EXPECT_TRUE(messages().empty());
 }
 
@@ -105,7 +106,7 @@ TEST_F(OddValuesTest, TickAllAndTheSearchPassTheOddRowsBy)
             window.close();
         }
     });
-    clickTitle(4);
+    clickTitle(5);
     EXPECT_EQ(lista().fieldByName(QStringLiteral("nfnum")).asInteger(), 101);
     EXPECT_EQ(messages(), std::vector<QString>{QString()});  // the search dialog, no message
 }
@@ -118,7 +119,7 @@ TEST_F(OddValuesTest, AnInvoiceWithInfiniteDatesIsGroupedLikeAnyOther)
 
     gerar();
 
-    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Documento gravado com sucesso!")});
+    EXPECT_EQ(messages(), std::vector<QString>{gravadoComSucesso()});
     EXPECT_EQ(scalar(QStringLiteral("select pvvltotal from pv")), QStringLiteral("30.0000"));
     EXPECT_EQ(listed().size(), 3);
 }
@@ -162,7 +163,7 @@ TEST_P(OddInvoiceGenerationTest, StopsWithAMessageNamingTheFieldAndWritesNothing
     expectNothingWritten();
     EXPECT_FALSE(DM->FDConnection1.inTransaction());
     EXPECT_EQ(listed().size(), 3);
-    EXPECT_TRUE(ticked().isEmpty());
+    EXPECT_EQ(ticked(), (QStringList{QStringLiteral("101"), QStringLiteral("103")}));
 }
 
 // The preview reads the same values and stops at the same one, with the same message; the list is

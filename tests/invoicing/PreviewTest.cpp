@@ -6,6 +6,7 @@
 #include "UnPrevia.h"
 
 #include <map>
+#include <numeric>
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST_F(PreviewTest, ShowsLineByLineAndSumBySumWhatTheRunThenWrites)
     responder(QKeyCombination(Qt::Key_Escape));
     gerar();
 
-    ASSERT_EQ(messages(), std::vector<QString>{QStringLiteral("Documento gravado com sucesso!")});
+    ASSERT_EQ(messages(), std::vector<QString>{gravadoComSucesso()});
     const QStringList header =
         scalar(QStringLiteral("select concat_ws('|', pvcliparcod, pvnomecliente, pvobsnf, pvvltotal, pvvlfrete, "
                               "pvvldesc, pvvlseguro, pvpesoliq, pvpesobruto) from pv"))
@@ -207,7 +208,7 @@ TEST_F(PreviewTest, ItsGerarButtonRunsTheOrderAndEscapeOrFecharLeaveEverythingAs
     previa();
 
     ASSERT_TRUE(vista.mostrada);
-    EXPECT_EQ(messages(), (std::vector<QString>{vista.observacao, QStringLiteral("Documento gravado com sucesso!")}));
+    EXPECT_EQ(messages(), (std::vector<QString>{vista.observacao, gravadoComSucesso()}));
     EXPECT_EQ(pedidos(), 1);
     EXPECT_EQ(form->StatusBar1->panelText(0), QStringLiteral("Pedido %1 gravado").arg(ultimoNumero()));
     EXPECT_TRUE(ticked().isEmpty());
@@ -325,8 +326,8 @@ TEST_F(AlreadyGroupedTest, NaoWritesNothingAndDrawsNoNumberWhileSimWritesASecond
 
     responder(QKeyCombination(Qt::Key_Escape), false);
     gerar();
-    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("As notas 101, 102 já constam do pedido %1. Gerar outro "
-                                                              "pedido com elas?")
+    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Gerar outro pedido com as 2 notas que já constam de "
+                                                              "um pedido anterior?\n\nPedido %1: notas 101, 102.")
                                                    .arg(primeiro)});
     EXPECT_EQ(pedidos(), 1);
     EXPECT_EQ(ultimoNumero(), primeiro);
@@ -334,12 +335,13 @@ TEST_F(AlreadyGroupedTest, NaoWritesNothingAndDrawsNoNumberWhileSimWritesASecond
 
     // The preview lists the same finding.
     previa();
-    EXPECT_EQ(vista.aviso, QStringLiteral("As notas 101, 102 já constam do pedido %1.").arg(primeiro));
+    EXPECT_EQ(vista.aviso,
+              QStringLiteral("Notas que já constam de pedidos anteriores:\nPedido %1: notas 101, 102.").arg(primeiro));
     EXPECT_EQ(ultimoNumero(), primeiro);
 
     responder(QKeyCombination(Qt::Key_Escape), true);
     gerar();
-    EXPECT_EQ(messages().back(), QStringLiteral("Documento gravado com sucesso!"));
+    EXPECT_EQ(messages().back(), gravadoComSucesso());
     EXPECT_EQ(pedidos(), 2);
 }
 
@@ -378,7 +380,7 @@ TEST_F(AlreadyGroupedTest, AnOrderDeletedSinceAsksNothing)
     EXPECT_TRUE(vista.mostrada);
     EXPECT_TRUE(vista.aviso.isEmpty());
     gerar();
-    EXPECT_EQ(messages().back(), QStringLiteral("Documento gravado com sucesso!"));
+    EXPECT_EQ(messages().back(), gravadoComSucesso());
     EXPECT_EQ(pedidos(), 1);
 }
 
@@ -392,7 +394,7 @@ TEST_F(AlreadyGroupedTest, AnotherClientsOrderNamingTheSameNumberAsksNothing)
 
     selecionar(QStringLiteral("7"));
     agrupar({0});
-    EXPECT_EQ(messages(), std::vector<QString>{QStringLiteral("Documento gravado com sucesso!")});
+    EXPECT_EQ(messages(), std::vector<QString>{gravadoComSucesso()});
     EXPECT_EQ(pedidos(), 2);
 }
 
@@ -421,7 +423,7 @@ TEST_P(EarlierOrderTest, FindsOnlyThisProgramsOrdersOfTheClientAndCompanyNamingT
                       .arg(c.empresaLinha));
     const std::vector<NotaJaAgrupada> achadas = buscarNotasJaAgrupadas(DM->FDConnection1, 7, {{101, 1}, {102, 1}});
     const std::vector<NotaJaAgrupada> esperadas =
-        c.achada ? std::vector<NotaJaAgrupada>{{101, 3117}} : std::vector<NotaJaAgrupada>{};
+        c.achada ? std::vector<NotaJaAgrupada>{{101, 3117, 1}} : std::vector<NotaJaAgrupada>{};
     EXPECT_EQ(achadas, esperadas);
 }
 
@@ -437,16 +439,50 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"PrefixNotAtTheStart", "Ver Notas Agrupadas - 101, ", 7, 1, 0, false}),
     [](const ::testing::TestParamInfo<OrderCase>& caso) { return std::string(caso.param.name); });
 
-TEST(AlreadyGroupedTextTest, NamesEveryOrderWithItsInvoicesAndAsksInTheRightNumber)
+// The question first, in one short line; then each order with its invoices, a run of numbers as a
+// range, and what is past a limit counted.
+TEST(AlreadyGroupedTextTest, AsksFirstThenNamesEveryOrderCompactly)
 {
-    EXPECT_EQ(perguntaDeNotasJaAgrupadas({{101, 3117}}),
-              QStringLiteral("A nota 101 já consta do pedido 3117. Gerar outro pedido com ela?"));
-    EXPECT_EQ(perguntaDeNotasJaAgrupadas({{101, 3117}, {101, 3120}}),
-              QStringLiteral("A nota 101 já consta do pedido 3117. A nota 101 já consta do pedido 3120. Gerar outro "
-                             "pedido com ela?"));
-    EXPECT_EQ(perguntaDeNotasJaAgrupadas({{101, 3117}, {102, 3117}, {103, 3120}}),
-              QStringLiteral("As notas 101, 102 já constam do pedido 3117. A nota 103 já consta do pedido 3120. "
-                             "Gerar outro pedido com elas?"));
+    const auto pedido = [](std::int32_t numero, std::vector<std::int32_t> notas) {
+        std::vector<NotaJaAgrupada> achadas;
+        for (std::int32_t nota : notas)
+            achadas.push_back({nota, numero, 1});
+        return achadas;
+    };
+    const auto juntos = [](std::vector<std::vector<NotaJaAgrupada>> partes) {
+        std::vector<NotaJaAgrupada> todas;
+        for (const auto& parte : partes)
+            todas.insert(todas.end(), parte.begin(), parte.end());
+        return todas;
+    };
+    std::vector<std::int32_t> cinquenta(50);
+    std::iota(cinquenta.begin(), cinquenta.end(), 101);
+    cinquenta.insert(cinquenta.end(), {152, 160, 161, 162});
+    std::vector<std::int32_t> impares;
+    for (std::int32_t n = 1; n <= 31; n += 2)
+        impares.push_back(n);
+    std::vector<std::vector<NotaJaAgrupada>> dezPedidos;
+    for (std::int32_t p = 0; p < 10; ++p)
+        dezPedidos.push_back(pedido(3100 + p, {200 + p}));
+
+    EXPECT_EQ(perguntaDeNotasJaAgrupadas(pedido(3117, {101})),
+              QStringLiteral("Gerar outro pedido com a nota que já consta de um pedido anterior?\n\n"
+                             "Pedido 3117: nota 101."));
+    EXPECT_EQ(perguntaDeNotasJaAgrupadas(juntos({pedido(3117, {101}), pedido(3120, {101})})),
+              QStringLiteral("Gerar outro pedido com a nota que já consta de pedidos anteriores?\n\n"
+                             "Pedido 3117: nota 101.\nPedido 3120: nota 101."));
+    EXPECT_EQ(perguntaDeNotasJaAgrupadas(juntos({pedido(3117, {101, 102}), pedido(3120, {103})})),
+              QStringLiteral("Gerar outro pedido com as 3 notas que já constam de pedidos anteriores?\n\n"
+                             "Pedido 3117: notas 101, 102.\nPedido 3120: nota 103."));
+    EXPECT_EQ(perguntaDeNotasJaAgrupadas(pedido(3117, cinquenta)),
+              QStringLiteral("Gerar outro pedido com as 54 notas que já constam de um pedido anterior?\n\n"
+                             "Pedido 3117: notas 101 a 150, 152, 160 a 162."));
+    EXPECT_EQ(descreverNotasJaAgrupadas(pedido(3117, impares)),
+              QStringLiteral("Pedido 3117: notas 1, 3, 5, 7, 9, 11, 13, 15, 17, 19 e mais 6."));
+    const QString muitos = perguntaDeNotasJaAgrupadas(juntos(dezPedidos));
+    EXPECT_TRUE(muitos.startsWith(QStringLiteral("Gerar outro pedido com as 10 notas que já constam de pedidos "
+                                                 "anteriores?\n\nPedido 3100: nota 200.\n")));
+    EXPECT_TRUE(muitos.endsWith(QStringLiteral("Pedido 3107: nota 207.\nE mais 2 pedidos.")));
 }
 
 }  // namespace

@@ -297,14 +297,17 @@ TEST_F(DocumentSearchTest, FindsTheFirstRowThatBeginsWithTheTypedText)
 {
     listInvoices(30);
     answerSearchWith(QStringLiteral("115"));
-    clickTitle(2);
+    // The earlier orders are what the program computes, not what the list reads: no search there.
+    clickTitle(1);
+    EXPECT_TRUE(prompts.empty());
+    clickTitle(3);
     EXPECT_EQ(prompts, std::vector<QString>{QStringLiteral("Busca de Documentos|Informe (o/a) nfnum.")});
     EXPECT_EQ(lista().fieldByName(QStringLiteral("nfnum")).asInteger(), 115);
     EXPECT_EQ(form->DBGrid1->currentIndex().row(), 14);
 
     // Text columns are searched without regard to letter case, from the first row.
     answerSearchWith(QStringLiteral("cliente s"));
-    clickTitle(6);
+    clickTitle(7);
     EXPECT_EQ(prompts.back(), QStringLiteral("Busca de Documentos|Informe (o/a) pardes."));
     EXPECT_EQ(lista().recNo(), 0);
     // Only the search dialog was shown, no message.
@@ -316,7 +319,7 @@ TEST_F(DocumentSearchTest, NoMatchSaysSoAndKeepsTheRow)
     listInvoices(5);
     lista().setRecNo(3);
     answerSearchWith(QStringLiteral("999"));
-    clickTitle(2);
+    clickTitle(3);
     EXPECT_EQ(lista().recNo(), 3);
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_EQ(messages()[1], QStringLiteral("Documento não encontrado."));
@@ -327,7 +330,7 @@ TEST_F(DocumentSearchTest, CancellingTheDialogDoesNothing)
     listInvoices(5);
     lista().setRecNo(3);
     answerSearchWith(QString());
-    clickTitle(6);
+    clickTitle(7);
     EXPECT_EQ(lista().recNo(), 3);
     EXPECT_EQ(messages().size(), 1u);
 }

@@ -100,8 +100,21 @@ void Query::setIndexFieldNames(const QString& names)
     if (!active())
         return;
     m_ordered = rowsInOrder();
+    m_positions.clear();
     m_visible = rowsPassingFilter(m_filter, m_filtered);
     showFromFirstRow();
+}
+
+int Query::shownPosition(int resultRow) const
+{
+    if (m_indexFieldNames.isEmpty() || resultRow < 0 || resultRow >= static_cast<int>(m_ordered.size()))
+        return resultRow;
+    if (m_positions.size() != m_ordered.size()) {
+        m_positions.assign(m_ordered.size(), 0);
+        for (std::size_t place = 0; place < m_ordered.size(); ++place)
+            m_positions[static_cast<std::size_t>(m_ordered[place])] = static_cast<int>(place);
+    }
+    return m_positions[static_cast<std::size_t>(resultRow)];
 }
 
 std::vector<int> Query::rowsInOrder() const
@@ -147,6 +160,7 @@ void Query::open()
     m_state = State::Browse;
     try {
         m_ordered = rowsInOrder();
+        m_positions.clear();
         m_visible = rowsPassingFilter(m_filter, m_filtered);
     } catch (...) {
         close();
@@ -242,6 +256,7 @@ void Query::close()
     m_state = State::Inactive;
     m_result.reset();
     m_ordered.clear();
+    m_positions.clear();
     m_visible.clear();
     m_changes.clear();
     m_editBuffer.clear();
@@ -530,7 +545,8 @@ Value Query::storedValue(const Field& field, int resultRow) const
     const Value read =
         PgTypes::parseValue(PQftype(m_result.get(), column), PQgetvalue(m_result.get(), resultRow, column),
                             PQgetlength(m_result.get(), resultRow, column), m_datesDayFirst);
-    return field.coerce(read.isUnrepresentable() ? field.unrepresentableAt(read.toString(), resultRow) : read);
+    return field.coerce(read.isUnrepresentable() ? field.unrepresentableAt(read.toString(), shownPosition(resultRow))
+                                                 : read);
 }
 
 void Query::checkMember(const Field& field) const

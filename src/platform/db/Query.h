@@ -126,6 +126,8 @@ private:
     void dropRowIfFilteredOut();
 
     std::vector<int> rowsInOrder() const;
+    // Where a result row stands in the order shown, counted from 0.
+    int shownPosition(int resultRow) const;
     void setCalculatedValue(const Field& field, int row, const Value& value);
 
     Value currentFieldValue(const Field& field) const;
@@ -164,6 +166,7 @@ private:
     bool m_datesDayFirst = false;
     QString m_indexFieldNames;
     std::vector<int> m_ordered;  // result rows in the order shown
+    mutable std::vector<int> m_positions;  // result row -> its place in m_ordered, made when first asked
     std::vector<int> m_visible;  // result rows that pass the filter, in the order shown
     int m_current = -1;          // index into m_visible
     bool m_eof = true;
