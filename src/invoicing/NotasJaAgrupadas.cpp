@@ -115,7 +115,8 @@ QString descreverNotasJaAgrupadas(const std::vector<NotaJaAgrupada>& achadas)
         const auto& [pedido, notas] = pedidos[i];
         linhas << QStringLiteral("Pedido %1: %2 %3.")
                       .arg(pedido)
-                      .arg(notas.size() == 1 ? QStringLiteral("nota") : QStringLiteral("notas"), numerosCompactos(notas));
+                      .arg(notas.size() == 1 ? QStringLiteral("nota") : QStringLiteral("notas"),
+                           numerosCompactos(notas));
     }
     if (pedidos.size() > kMaisPedidos)
         linhas << QStringLiteral("E mais %1 pedidos.").arg(pedidos.size() - kMaisPedidos);
@@ -126,8 +127,9 @@ QString perguntaDeNotasJaAgrupadas(const std::vector<NotaJaAgrupada>& achadas)
 {
     const std::size_t notas = notasDistintas(achadas).size();
     const std::size_t pedidos = porPedido(achadas).size();
-    const QString quais = notas == 1 ? QStringLiteral("a nota que já consta")
-                                     : QStringLiteral("as %1 notas que já constam").arg(notas);
-    const QString deOnde = pedidos == 1 ? QStringLiteral("de um pedido anterior") : QStringLiteral("de pedidos anteriores");
+    const QString quais =
+        notas == 1 ? QStringLiteral("a nota que já consta") : QStringLiteral("as %1 notas que já constam").arg(notas);
+    const QString deOnde =
+        pedidos == 1 ? QStringLiteral("de um pedido anterior") : QStringLiteral("de pedidos anteriores");
     return QStringLiteral("Gerar outro pedido com %1 %2?\n\n").arg(quais, deOnde) + descreverNotasJaAgrupadas(achadas);
 }

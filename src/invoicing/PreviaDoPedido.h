@@ -7,8 +7,17 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
+
+// The charging type and payment plan an order gets, each with its description.
+struct CobrancaDoPedido {
+    std::int32_t tipo = 0;
+    QString descricaoDoTipo;
+    std::int32_t plano = 0;
+    QString descricaoDoPlano;
+};
 
 // One line of the order as the preview shows it: its key, the unit of its first item, its amounts.
 struct LinhaDaPrevia {
@@ -27,6 +36,9 @@ public:
     std::int32_t cliente = 0;
     QString nomeCliente;
     std::vector<NotaJaAgrupada> jaAgrupadas;
+    // What the order would be charged by; none, and why, when "Gerar" would refuse it.
+    std::optional<CobrancaDoPedido> cobranca;
+    QString semCobranca;
 
     // In the order the run creates them.
     const std::vector<LinhaDaPrevia>& linhas() const { return fLinhas; }

@@ -1,10 +1,21 @@
 #include "UnPrevia.h"
 
+#include "Application.h"
 #include "Colors.h"
 #include "Eventos.h"
 #include "Fonts.h"
 #include "Pictures.h"
 #include "PreviaDoPedido.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QClipboard>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QShortcut>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -33,6 +44,58 @@ QStringList textosDaLinha(const LinhaDaPrevia& linha)
             FormataDuasCasas(v.vlIpi)};
 }
 
+// A grid's title row and its rows, as shown.
+std::vector<QStringList> textosDaGrade(const StringGrid& grade)
+{
+    const QAbstractItemModel& modelo = *grade.model();
+    std::vector<QStringList> linhas(1);
+    for (int coluna = 0; coluna < modelo.columnCount(); ++coluna)
+        linhas[0] << modelo.headerData(coluna, Qt::Horizontal).toString();
+    for (int linha = 0; linha < modelo.rowCount(); ++linha) {
+        QStringList textos;
+        for (int coluna = 0; coluna < modelo.columnCount(); ++coluna)
+            textos << grade.cell(linha, coluna);
+        linhas.push_back(textos);
+    }
+    return linhas;
+}
+
+// A cell of a spreadsheet holds no tab and no line break of its own.
+QString celula(QString texto)
+{
+    return texto.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
+}
+
+QString linhaDePlanilha(const QStringList& textos)
+{
+    QStringList celulas;
+    for (const QString& texto : textos)
+        celulas << celula(texto);
+    return celulas.join(u'\t');
+}
+
+// The grid as a table on paper, its numbers aligned to the right as on the screen.
+QString tabelaHtml(const StringGrid& grade)
+{
+    const std::vector<QStringList> linhas = textosDaGrade(grade);
+    QStringList alinhamentos;
+    for (int coluna = 0; coluna < grade.model()->columnCount(); ++coluna) {
+        const QVariant alinhamento = grade.model()->index(0, coluna).data(Qt::TextAlignmentRole);
+        const bool aDireita = alinhamento.isValid() && (alinhamento.toInt() & Qt::AlignRight);
+        alinhamentos << (aDireita ? QStringLiteral("right") : QStringLiteral("left"));
+    }
+    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">");
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        html += QStringLiteral("<tr>");
+        for (int coluna = 0; coluna < linhas[i].size(); ++coluna)
+            html += QStringLiteral("<%1 align=\"%2\">%3</%1>")
+                        .arg(i == 0 ? QStringLiteral("th") : QStringLiteral("td"), alinhamentos.value(coluna),
+                             linhas[i][coluna].toHtmlEscaped());
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
+}
+
 }  // namespace
 
 TFormPrevia::TFormPrevia(QWidget* parent) : Form(parent)
@@ -58,10 +121,13 @@ void TFormPrevia::criaControles()
     LabelNotas = new Label(GroupBoxPedido);
     MemoObservacao = new Memo(GroupBoxPedido);
     GradeSomas = new StringGrid(GroupBoxPedido);
+    LabelCobranca = new Label(GroupBoxPedido);
     LabelAviso = new Label(this);
     GradeLinhas = new StringGrid(this);
     PanelBotoes = new Panel(this);
     LabelLinhas = new Label(PanelBotoes);
+    bbCopiar = new BitBtn(PanelBotoes);
+    bbImprimir = new BitBtn(PanelBotoes);
     bbGerar = new BitBtn(PanelBotoes);
     bbFechar = new BitBtn(PanelBotoes);
 
@@ -75,6 +141,9 @@ void TFormPrevia::criaControles()
     GradeSomas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     GradeSomas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
+    LabelCobranca->setWordWrap(true);
+    LabelCobranca->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
     LabelAviso->setWordWrap(true);
     LabelAviso->setFont(designFont(QStringLiteral("Segoe UI"), 9, true));
     // Red, as dark or as light as it must be to read on the window's background.
@@ -82,6 +151,16 @@ void TFormPrevia::criaControles()
     LabelAviso->setContentsMargins(8, 4, 8, 4);
     LabelAviso->hide();
 
+    bbCopiar->setCaption(QStringLiteral("&Copiar"));
+    bbCopiar->setCursor(Qt::PointingHandCursor);
+    bbCopiar->OnClick = [this](QObject*) { Copiar(); };
+    // Ctrl+C copies the whole order from anywhere in the window; a text box with a selection keeps
+    // its own Ctrl+C for it.
+    auto* copia = new QShortcut(QKeySequence::Copy, this);
+    connect(copia, &QShortcut::activated, this, [this] { Application::guard([this] { Copiar(); }); });
+    bbImprimir->setCaption(QStringLiteral("&Imprimir"));
+    bbImprimir->setCursor(Qt::PointingHandCursor);
+    bbImprimir->OnClick = [this](QObject*) { Imprimir(); };
     bbGerar->setCaption(QStringLiteral("&Gerar"));
     bbGerar->setGlyph(Pictures::icon(Picture::NewOrder));
     bbGerar->setCursor(Qt::PointingHandCursor);
@@ -105,6 +184,10 @@ void TFormPrevia::dispoeControles()
     PanelBotoes->aligned().addAligned(bbFechar, Align::Right, AlignLayout::defaultMargins());
     bbGerar->resize(106, 33);
     PanelBotoes->aligned().addAligned(bbGerar, Align::Right, AlignLayout::defaultMargins());
+    bbImprimir->resize(106, 33);
+    PanelBotoes->aligned().addAligned(bbImprimir, Align::Right, AlignLayout::defaultMargins());
+    bbCopiar->resize(106, 33);
+    PanelBotoes->aligned().addAligned(bbCopiar, Align::Right, AlignLayout::defaultMargins());
     LabelLinhas->resize(300, 33);
     PanelBotoes->aligned().addAligned(LabelLinhas, Align::Left, QMargins(8, 3, 3, 3));
 
@@ -112,6 +195,7 @@ void TFormPrevia::dispoeControles()
     LabelNotas->setGeometry(620, 20, 320, 18);
     MemoObservacao->setGeometry(10, 42, 936, 44);
     GradeSomas->setGeometry(10, 92, 6 * 102 + 4, 2 * (GradeSomas->fontMetrics().height() + 4) + 6);
+    LabelCobranca->setGeometry(640, 92, 306, GradeSomas->height());
 }
 
 void TFormPrevia::defineColunas()
@@ -140,6 +224,20 @@ void TFormPrevia::mostrar(const PreviaDoPedido& previa)
     GradeSomas->setRows({{doCabecalho(somas.valor), doCabecalho(somas.frete), doCabecalho(somas.desconto),
                           doCabecalho(somas.seguro), doCabecalho(somas.pesoLiquido), doCabecalho(somas.pesoBruto)}});
 
+    mostrarCobranca(previa);
+    fCabecalho = {{QStringLiteral("Cliente"), QStringLiteral("%1 - %2").arg(previa.cliente).arg(previa.nomeCliente)},
+                  {QStringLiteral("Notas"), QString::number(somas.quantasNotas)},
+                  {QStringLiteral("Observação"), somas.notas}};
+    if (previa.cobranca) {
+        fCabecalho.emplace_back(
+            QStringLiteral("Cobrança"),
+            QStringLiteral("%1 - %2").arg(previa.cobranca->tipo).arg(previa.cobranca->descricaoDoTipo));
+        fCabecalho.emplace_back(
+            QStringLiteral("Plano de pagamento"),
+            QStringLiteral("%1 - %2").arg(previa.cobranca->plano).arg(previa.cobranca->descricaoDoPlano));
+    } else {
+        fCabecalho.emplace_back(QStringLiteral("Cobrança"), previa.semCobranca);
+    }
     mostrarAviso(previa.jaAgrupadas.empty() ? QString()
                                             : QStringLiteral("Notas que já constam de pedidos anteriores:\n") +
                                                   descreverNotasJaAgrupadas(previa.jaAgrupadas));
@@ -163,6 +261,77 @@ void TFormPrevia::mostrarAviso(const QString& aviso)
     const int maxima = 5 * LabelAviso->fontMetrics().lineSpacing() + 8;
     LabelAviso->resize(width(), std::min(LabelAviso->heightForWidth(width()), maxima));
     aligned().invalidate();
+}
+
+// The charging type and payment plan the order will get; a client without them is told in red with
+// the message "Gerar" would give, and "Gerar" cannot be pressed.
+void TFormPrevia::mostrarCobranca(const PreviaDoPedido& previa)
+{
+    const bool cobravel = previa.cobranca.has_value();
+    bbGerar->setEnabled(cobravel);
+    QPalette paleta = LabelCobranca->palette();
+    paleta.setColor(QPalette::WindowText, cobravel ? palette().color(QPalette::WindowText)
+                                                   : legibleOn(QColor(176, 0, 0), palette().color(QPalette::Window)));
+    LabelCobranca->setPalette(paleta);
+    if (!cobravel) {
+        LabelCobranca->setCaption(previa.semCobranca);
+        return;
+    }
+    const CobrancaDoPedido& c = *previa.cobranca;
+    LabelCobranca->setCaption(QStringLiteral("Cobrança: %1 - %2\nPlano de pagamento: %3 - %4")
+                                  .arg(c.tipo)
+                                  .arg(c.descricaoDoTipo)
+                                  .arg(c.plano)
+                                  .arg(c.descricaoDoPlano));
+}
+
+QString TFormPrevia::textoParaPlanilha() const
+{
+    QStringList linhas{QStringLiteral("Prévia do pedido")};
+    for (const auto& [nome, texto] : fCabecalho)
+        linhas << linhaDePlanilha({nome, texto});
+    for (const StringGrid* grade : {GradeSomas, GradeLinhas}) {
+        linhas << QString();
+        for (const QStringList& textos : textosDaGrade(*grade))
+            linhas << linhaDePlanilha(textos);
+    }
+    return linhas.join(u'\n') + u'\n';
+}
+
+void TFormPrevia::Copiar()
+{
+    QGuiApplication::clipboard()->setText(textoParaPlanilha());
+}
+
+QString TFormPrevia::comoHtml() const
+{
+    QString html = QStringLiteral("<h3>Prévia do pedido</h3><p>");
+    for (const auto& [nome, texto] : fCabecalho)
+        html += QStringLiteral("<b>%1:</b> %2<br>").arg(nome.toHtmlEscaped(), texto.toHtmlEscaped());
+    html += QStringLiteral("</p>") + tabelaHtml(*GradeSomas) + QStringLiteral("<p></p>") + tabelaHtml(*GradeLinhas);
+    return html;
+}
+
+void TFormPrevia::imprimir(QPrinter& impressora) const
+{
+    impressora.setPageSize(QPageSize(QPageSize::A4));
+    impressora.setPageOrientation(QPageLayout::Landscape);
+    QTextDocument documento;
+    QFont fonte = font();
+    fonte.setPointSize(8);
+    documento.setDefaultFont(fonte);
+    documento.setHtml(comoHtml());
+    documento.print(&impressora);
+}
+
+void TFormPrevia::Imprimir()
+{
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setDocName(QStringLiteral("Prévia do pedido"));
+    QPrintDialog dialogo(&impressora, this);
+    dialogo.setWindowTitle(QStringLiteral("Imprimir a prévia do pedido"));
+    if (dialogo.exec() == QDialog::Accepted)
+        imprimir(impressora);
 }
 
 void TFormPrevia::FormKeyPress(QObject*, QChar& Key)

@@ -204,8 +204,8 @@ void TFormPrincipal::defineColunasDaGrade()
 // the grid and what it shows. The lookup button and the client name are reached by mouse only.
 void TFormPrincipal::defineOrdemDoTab()
 {
-    const QWidget* chain[] = {cbData,     DTPDe,         DTPAte,    CBQQData, EditCli, bbCli,           EditCliDes,
-                              bb_selecionar, bb_previa, bb_gerar, DBGrid1, CBSoNaoAgrupadas};
+    const QWidget* chain[] = {cbData,     DTPDe,         DTPAte,    CBQQData, EditCli, bbCli,
+                              EditCliDes, bb_selecionar, bb_previa, bb_gerar, DBGrid1, CBSoNaoAgrupadas};
     for (std::size_t i = 0; i + 1 < std::size(chain); ++i)
         QWidget::setTabOrder(const_cast<QWidget*>(chain[i]), const_cast<QWidget*>(chain[i + 1]));
     cbData->setFocus();

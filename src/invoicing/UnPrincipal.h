@@ -10,6 +10,7 @@
 #include "GroupBox.h"
 #include "Label.h"
 #include "NotasJaAgrupadas.h"
+#include "PreviaDoPedido.h"
 #include "Panel.h"
 #include "ProgressBar.h"
 #include "StatusBar.h"
@@ -132,18 +133,19 @@ private:
     void marcarDeNovo(const std::vector<std::pair<std::int32_t, std::int32_t>>& chaves);
     // "Cliente" gives up the room the columns up to "Valor" need to show.
     void ajustarColunaDoCliente();
+    std::optional<CobrancaDoPedido> cobrancaDaPrevia(QString& recusa);
     void avisarReconexao();
     void avisar(const QString& aviso);
 
     static constexpr int kDuracaoDoAviso = 5000;
     static constexpr int kLeituraDosValores = 200;  // ms after a list opens
-    QDeadlineTimer fAviso;                 // expired: no notice on show
+    QDeadlineTimer fAviso;                          // expired: no notice on show
     // The list on screen; its client is 0 while nothing was listed.
     SelecaoDaLista fSelecaoDaLista;
     // The listed invoices' totals, read once per list for the status bar's sum at every tick; empty
     // for a total the program cannot read.
     std::vector<std::optional<double>> fValoresDaLista;
-    QTimer fLeituraDosValores;  // single shot, started again by every list
+    QTimer fLeituraDosValores;   // single shot, started again by every list
     bool fPedidosLidos = false;  // for the list on screen
     // Ties EditCli, bbCli and EditCliDes to the client search for as long as the window lives.
     std::unique_ptr<TCriadorLookup> fLookupCliente;

@@ -27,6 +27,11 @@ const QString kCobrancaDoCliente = QStringLiteral(
     "join clitc on clitccliparcod = cliparcod      join tc on clitctccod=tccod                 and plpgpzmedio "
     "between tcpzmediomin and tcpzmediomax where cliparcod = :0 order by clitcseq limit 1");
 
+// The order's charging is the client's charging entry; what it is called is its type's name.
+const QString kDescricaoDoTipo =
+    QStringLiteral("select tcdes from clitc join tc on tccod = clitctccod where clitccod = :0");
+const QString kDescricaoDoPlano = QStringLiteral("select plpgdes from plpg where plpgcod = :0");
+
 // "nota 102, série 1", for messages that must say which invoice.
 QString descreverNota(const Query& nf)
 {
@@ -175,6 +180,24 @@ bool TFormPrincipal::confirmarNotasJaAgrupadas(const std::vector<NotaJaAgrupada>
     return achadas.empty() || Mensagem(perguntaDeNotasJaAgrupadas(achadas), Confirmacao) == mrYes;
 }
 
+// The charging the order would get, as "Gerar" finds it; a client without one is told in `recusa`
+// with "Gerar"'s own message, and the preview foresees the refusal.
+std::optional<CobrancaDoPedido> TFormPrincipal::cobrancaDaPrevia(QString& recusa)
+{
+    try {
+        acharPLGP();
+    } catch (const TExcecaoDataSet& e) {
+        recusa = e.message();
+        return std::nullopt;
+    }
+    CobrancaDoPedido cobranca{codTc, {}, codPlpg, {}};
+    comContexto(QStringLiteral("Erro ao ler a cobrança do cliente:"), [&] {
+        cobranca.descricaoDoTipo = EncontraValor(kDescricaoDoTipo, Value(codTc)).toString();
+        cobranca.descricaoDoPlano = EncontraValor(kDescricaoDoPlano, Value(codPlpg)).toString();
+    });
+    return cobranca;
+}
+
 void TFormPrincipal::bb_previaClick(QObject*)
 {
     Previa();
@@ -195,6 +218,7 @@ void TFormPrincipal::Previa()
         previa.nomeCliente = PedidoAgrupado::nomeDoCliente(nf);
     }
     previa.jaAgrupadas = marcadasJaAgrupadas();
+    previa.cobranca = cobrancaDaPrevia(previa.semCobranca);
 
     TFormPrevia janela(this);
     janela.mostrar(previa);

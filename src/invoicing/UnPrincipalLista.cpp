@@ -277,8 +277,7 @@ void TFormPrincipal::ajustarColunaDoCliente()
         if (coluna != kColunaDoCliente)
             outras += DBGrid1->horizontalHeader()->sectionSize(coluna);
     const int livre = DBGrid1->viewport()->width() - outras;
-    DBGrid1->horizontalHeader()->resizeSection(kColunaDoCliente,
-                                               std::clamp(livre, kClienteMinimo, kClienteDeProjeto));
+    DBGrid1->horizontalHeader()->resizeSection(kColunaDoCliente, std::clamp(livre, kClienteMinimo, kClienteDeProjeto));
 }
 
 std::exception_ptr TFormPrincipal::relerLista() noexcept

@@ -35,10 +35,7 @@ protected:
         QTest::qWait(400);
     }
 
-    QString celula(int row, int column) const
-    {
-        return form->DBGrid1->model()->index(row, column).data().toString();
-    }
+    QString celula(int row, int column) const { return form->DBGrid1->model()->index(row, column).data().toString(); }
     QStringList colunaDoPedido() const
     {
         QStringList valores;
@@ -49,7 +46,8 @@ protected:
     void soNaoAgrupadas(bool on) { form->CBSoNaoAgrupadas->setChecked(on); }
     QString observacaoDoUltimoPedido() const
     {
-        return db().scalar(QStringLiteral("select pvobsnf from pv where pvcod = (select last_value from pv_pvcod_seq)"));
+        return db().scalar(
+            QStringLiteral("select pvobsnf from pv where pvcod = (select last_value from pv_pvcod_seq)"));
     }
 };
 

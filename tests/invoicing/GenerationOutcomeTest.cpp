@@ -269,16 +269,16 @@ TEST_P(LockHeldTest, EndsTheRunWithinTheBoundAndNamesTheStep)
     EXPECT_EQ(count("pv"), QStringLiteral("1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Locks, LockHeldTest,
-    ::testing::Values(
-        // Looked for before the run: the list and its ticks stay as they were.
-        LockHeld{"OnTheEarlierOrders", "lock table pv in access exclusive mode",
-                 "Erro ao procurar as notas em pedidos anteriores:", "2 notas marcadas - Valor 1.244,50"},
-        LockHeld{"OnTheOrderNumber", "alter sequence pv_pvcod_seq restart", "Erro ao sortear o número do pedido:",
-                 "Nenhum pedido gravado"},
-        LockHeld{"OnTheHeader", "lock table pv in share mode", "Erro ao gravar o cabeçalho do pedido 1:",
-                 "Nenhum pedido gravado"}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Locks, LockHeldTest,
+                         ::testing::Values(
+                             // Looked for before the run: the list and its ticks stay as they were.
+                             LockHeld{"OnTheEarlierOrders", "lock table pv in access exclusive mode",
+                                      "Erro ao procurar as notas em pedidos anteriores:",
+                                      "2 notas marcadas - Valor 1.244,50"},
+                             LockHeld{"OnTheOrderNumber", "alter sequence pv_pvcod_seq restart",
+                                      "Erro ao sortear o número do pedido:", "Nenhum pedido gravado"},
+                             LockHeld{"OnTheHeader", "lock table pv in share mode",
+                                      "Erro ao gravar o cabeçalho do pedido 1:", "Nenhum pedido gravado"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -21,10 +21,9 @@ protected:
 TEST_F(MainWindowTest, TabSkipsTheLookupButtonAndTheClientName)
 {
     EXPECT_EQ(QApplication::focusWidget(), form->cbData);
-    const std::vector<QWidget*> expected = {form->DTPDe,    form->DTPAte,    form->CBQQData,
-                                            form->EditCli,  form->bb_selecionar, form->bb_previa,
-                                            form->bb_gerar, form->DBGrid1,   form->CBSoNaoAgrupadas,
-                                            form->cbData};
+    const std::vector<QWidget*> expected = {
+        form->DTPDe,     form->DTPAte,   form->CBQQData, form->EditCli,          form->bb_selecionar,
+        form->bb_previa, form->bb_gerar, form->DBGrid1,  form->CBSoNaoAgrupadas, form->cbData};
     for (QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
@@ -90,10 +89,10 @@ TEST_F(MainWindowTest, TheGridHasItsColumnsWithTheirTitlesAndWidths)
         int width;  // -1: the default width for the field; 0: what is left for it
     };
     const Expected columns[] = {
-        {"ativo", " ", 18},          {"pedido", "Pedido", 70},      {"nfempparcod", "Empresa", -1},
-        {"nfnum", "Número", -1},     {"nfserie", "Série", 32},      {"nfdtemi", "Dt.Emissão", 120},
-        {"parcod", "Cód", 30},       {"pardes", "Cliente", 0},      {"nfopnfcod", "Operação", -1},
-        {"nfvl", "Valor", -1},       {"nfvldesc", "Vl.Desc", 64},   {"nfvlfrete", "Vl.Frete", 64},
+        {"ativo", " ", 18},           {"pedido", "Pedido", 70},    {"nfempparcod", "Empresa", -1},
+        {"nfnum", "Número", -1},      {"nfserie", "Série", 32},    {"nfdtemi", "Dt.Emissão", 120},
+        {"parcod", "Cód", 30},        {"pardes", "Cliente", 0},    {"nfopnfcod", "Operação", -1},
+        {"nfvl", "Valor", -1},        {"nfvldesc", "Vl.Desc", 64}, {"nfvlfrete", "Vl.Frete", 64},
         {"nfobs", "Observação", 500},
     };
     DBGrid& grid = *form->DBGrid1;

@@ -5,6 +5,12 @@
 #include "UnMens.h"
 #include "UnPrevia.h"
 
+#include <QClipboard>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
 #include <map>
 #include <numeric>
 
@@ -49,13 +55,18 @@ QString comoNaPrevia(const QString& textoDoServidor)
 
 // The key goes where the clerk's would: to the preview's control with the focus, once the window has
 // it. A preview the key leaves open fails the test instead of waiting for a user who never comes.
-void teclar(TFormPrevia& previa, QKeyCombination tecla)
+void teclar(TFormPrevia& previa, QKeyCombination tecla, bool fecha = true)
 {
     const auto focoNaPrevia = [&] {
-        return QApplication::focusWidget() && QApplication::focusWidget()->window() == &previa;
+        return QApplication::focusWidget() && QApplication::focusWidget()->window() == &previa &&
+               QApplication::activeWindow() == &previa;
     };
     if (QTest::qWaitFor(focoNaPrevia, 5000))
         QTest::keyClick(QApplication::focusWidget(), tecla.key(), tecla.keyboardModifiers());
+    if (!fecha) {
+        QTest::qWait(50);
+        return;
+    }
     if (!QTest::qWaitFor([&] { return !previa.isVisible(); }, 2000)) {
         ADD_FAILURE() << "the preview stayed open after its key";
         previa.close();
@@ -120,12 +131,14 @@ TEST_F(PreviewTest, ShowsLineByLineAndSumBySumWhatTheRunThenWrites)
              .extras = QStringLiteral("nfvl = 0.2614, nfvlfrete = 0.2614, nfvldesc = 0.25, nfvlseguro = 0.2, "
                                       "nfpesoliq = 0.2614, nfpesobruto = 1.25")},
             {.cod = 3, .num = 201, .empresa = 2, .extras = QStringLiteral("nfvl = 10, nfpesoliq = 1")}});
-    const QString amounts = QStringLiteral("nfivltabunit = 1.123456, nficustocompra = 0.0036, nfivlfrete = 1.0036, "
-                                           "nfivlicmsst = 0.0036, nfivlipi = 1.0036, nfiuveun = 'UN', "
-                                           "nfiuvedes = 'UNIDADE'");
-    const QString moreAmounts = QStringLiteral("nfivltabunit = 0.000001, nficustocompra = 0.2614, nfivlfrete = 0.2614, "
-                                               "nfivlicmsst = 0.2614, nfivlipi = 0.2614, nfiuveun = 'CX', "
-                                               "nfiuvedes = 'CAIXA'");
+    const QString amounts = QStringLiteral(
+        "nfivltabunit = 1.123456, nficustocompra = 0.0036, nfivlfrete = 1.0036, "
+        "nfivlicmsst = 0.0036, nfivlipi = 1.0036, nfiuveun = 'UN', "
+        "nfiuvedes = 'UNIDADE'");
+    const QString moreAmounts = QStringLiteral(
+        "nfivltabunit = 0.000001, nficustocompra = 0.2614, nfivlfrete = 0.2614, "
+        "nfivlicmsst = 0.2614, nfivlipi = 0.2614, nfiuveun = 'CX', "
+        "nfiuvedes = 'CAIXA'");
     db().exec(item(1, 1, 500, QStringLiteral("2.5"), QStringLiteral("1.0036"), 1, amounts) +
               item(1, 2, 600, QStringLiteral("1.5"), QStringLiteral("0.3025"), 1, amounts) +
               item(2, 1, 700, QStringLiteral("0.5"), QStringLiteral("5")) +
@@ -280,18 +293,117 @@ QWidget* botaoFechar(TFormPrevia& previa)
     return previa.bbFechar;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, PreviewKeyTest,
-    ::testing::Values(TeclasDaPrevia{"AltG", gradeDeLinhas, {Qt::AltModifier | Qt::Key_G}, 1},
-                      TeclasDaPrevia{"AltF", gradeDeLinhas, {Qt::AltModifier | Qt::Key_F}, 0},
-                      TeclasDaPrevia{"Escape", gradeDeLinhas, {QKeyCombination(Qt::Key_Escape)}, 0},
-                      TeclasDaPrevia{"GFromAButton", botaoFechar, {QKeyCombination(Qt::Key_G)}, 1},
-                      TeclasDaPrevia{"FFromAButton", botaoGerar, {QKeyCombination(Qt::Key_F)}, 0},
-                      TeclasDaPrevia{"GInTheLinesIsNoAnswer",
-                                     gradeDeLinhas,
-                                     {QKeyCombination(Qt::Key_G), QKeyCombination(Qt::Key_Escape)},
-                                     0}),
-    [](const auto& caso) { return std::string(caso.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Keys, PreviewKeyTest,
+                         ::testing::Values(TeclasDaPrevia{"AltG", gradeDeLinhas, {Qt::AltModifier | Qt::Key_G}, 1},
+                                           TeclasDaPrevia{"AltF", gradeDeLinhas, {Qt::AltModifier | Qt::Key_F}, 0},
+                                           TeclasDaPrevia{
+                                               "Escape", gradeDeLinhas, {QKeyCombination(Qt::Key_Escape)}, 0},
+                                           TeclasDaPrevia{"GFromAButton", botaoFechar, {QKeyCombination(Qt::Key_G)}, 1},
+                                           TeclasDaPrevia{"FFromAButton", botaoGerar, {QKeyCombination(Qt::Key_F)}, 0},
+                                           TeclasDaPrevia{"GInTheLinesIsNoAnswer",
+                                                          gradeDeLinhas,
+                                                          {QKeyCombination(Qt::Key_G), QKeyCombination(Qt::Key_Escape)},
+                                                          0}),
+                         [](const auto& caso) { return std::string(caso.param.nome); });
+
+// What the preview shows leaves the screen whole: Ctrl+C puts the header, the sums and the lines on
+// the clipboard for a spreadsheet, and printing to a PDF file gives a page that holds the lines.
+TEST_F(PreviewTest, ItsCopyAndItsPdfHoldTheHeaderTheSumsAndEveryLine)
+{
+    insert({{.cod = 1, .num = 101, .extras = QStringLiteral("nfvl = 1234.5, nfvlfrete = 10")},
+            {.cod = 2, .num = 102, .extras = QStringLiteral("nfvl = 20")},
+            {.cod = 3, .num = 201, .empresa = 2, .extras = QStringLiteral("nfvl = 30")}});
+    db().exec(item(1, 1, 500, QStringLiteral("2"), QStringLiteral("1234.5"), 1, QStringLiteral("nfiuveun = 'UN'")) +
+              item(2, 1, 600, QStringLiteral("1"), QStringLiteral("20"), 1, QStringLiteral("nfiuveun = 'CX'")) +
+              item(3, 1, 500, QStringLiteral("3"), QStringLiteral("30"), 2, QStringLiteral("nfiuveun = 'UN'")));
+    selecionar(QStringLiteral("7"));
+    tickRows({0, 1, 2});
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("previa.pdf"));
+    QString copiado;
+    watcher = std::make_unique<ModalWatcher>([&](QWidget& janela) {
+        auto* previa = qobject_cast<TFormPrevia*>(&janela);
+        if (!previa) {
+            janela.close();
+            return;
+        }
+        vista = lerPrevia(*previa);
+        QGuiApplication::clipboard()->clear();
+        teclar(*previa, QKeyCombination(Qt::ControlModifier | Qt::Key_C), false);
+        copiado = QGuiApplication::clipboard()->text();
+        QPrinter impressora(QPrinter::HighResolution);
+        impressora.setOutputFormat(QPrinter::PdfFormat);
+        impressora.setOutputFileName(pdf);
+        previa->imprimir(impressora);
+        previa->close();
+    });
+    previa();
+
+    ASSERT_TRUE(vista.mostrada);
+    const QStringList linhas = copiado.split(u'\n');
+    ASSERT_GE(linhas.size(), 14) << copiado.toStdString();
+    EXPECT_EQ(linhas[0], QStringLiteral("Prévia do pedido"));
+    EXPECT_EQ(linhas[1], QStringLiteral("Cliente\t7 - CLIENTE SETE LTDA"));
+    EXPECT_EQ(linhas[2], QStringLiteral("Notas\t3"));
+    EXPECT_EQ(linhas[3], QStringLiteral("Observação\t") + vista.observacao);
+    EXPECT_EQ(linhas[4], QStringLiteral("Cobrança\t71 - BOLETO"));
+    EXPECT_EQ(linhas[5], QStringLiteral("Plano de pagamento\t3 - 30 DIAS"));
+    EXPECT_EQ(linhas[7], QStringLiteral("Valor\tFrete\tDesconto\tSeguro\tPeso líq.\tPeso bruto"));
+    EXPECT_EQ(linhas[8].split(u'\t'), vista.somas);
+    EXPECT_EQ(linhas[8].split(u'\t').mid(0, 2), (QStringList{"1.284,50", "10,00"}));
+    EXPECT_EQ(linhas[10].split(u'\t').mid(0, 5), (QStringList{"Empresa", "Produto", "Un.", "Descrição", "Qtde"}));
+    ASSERT_EQ(vista.linhas.size(), 3u);
+    for (std::size_t i = 0; i < vista.linhas.size(); ++i)
+        EXPECT_EQ(linhas[11 + static_cast<int>(i)].split(u'\t'), vista.linhas[i]);
+    EXPECT_EQ(vista.linhas[0].mid(0, 5), (QStringList{"1", "500", "UN", "", "2"}));
+
+    QProcess paginas;
+    paginas.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(paginas.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(paginas.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\\n")));
+    QProcess texto;
+    texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(texto.waitForFinished(20000));
+    const QString lido = QString::fromUtf8(texto.readAllStandardOutput());
+    EXPECT_TRUE(lido.contains(QStringLiteral("Prévia do pedido"))) << lido.toStdString();
+    EXPECT_TRUE(lido.contains(QStringLiteral("CLIENTE SETE LTDA")));
+    for (const QStringList& linha : vista.linhas)
+        EXPECT_TRUE(lido.contains(
+            QRegularExpression(linha[0] + QStringLiteral("\\s+") + linha[1] + QStringLiteral("\\s+") + linha[2])))
+            << linha.join(u' ').toStdString();
+    EXPECT_TRUE(lido.contains(QStringLiteral("1.284,50")));
+}
+
+// A client without a charging configuration: the preview says what "Gerar" would, in red, and its
+// "Gerar" cannot be pressed, with the mouse or the keys.
+TEST_F(PreviewTest, AClientWithoutChargingIsToldAndItsGerarIsDisabled)
+{
+    insert({{.cod = 1, .num = 101, .cliente = 8}});
+    db().exec(item(1, 1, 500, QStringLiteral("1"), QStringLiteral("10")));
+    selecionar(QStringLiteral("8"));
+    tickRows({0});
+    QString cobranca;
+    bool gerarHabilitado = true;
+    watcher = std::make_unique<ModalWatcher>([&](QWidget& janela) {
+        auto* previa = qobject_cast<TFormPrevia*>(&janela);
+        if (!previa) {
+            janela.close();
+            return;
+        }
+        cobranca = previa->LabelCobranca->text();
+        gerarHabilitado = previa->bbGerar->isEnabled();
+        const QColor cor = previa->LabelCobranca->palette().color(QPalette::WindowText);
+        EXPECT_GT(cor.red(), 2 * cor.green());
+        teclar(*previa, QKeyCombination(Qt::AltModifier | Qt::Key_G), false);
+        previa->close();
+    });
+    previa();
+
+    EXPECT_EQ(cobranca, QStringLiteral("Esse cliente não possui Cobrança configurada"));
+    EXPECT_FALSE(gerarHabilitado);
+    EXPECT_EQ(pedidos(), 0);
+    EXPECT_EQ(messages().size(), 1u);  // the preview, and no error box
+}
 
 TEST_F(PreviewTest, NothingTickedIsToldAsForGerar)
 {
@@ -358,8 +470,8 @@ TEST_F(AlreadyGroupedTest, TheWarningReadsUnderADarkPalette)
     double contraste = 0;
     watcher = std::make_unique<ModalWatcher>([&](QWidget& janela) {
         if (auto* previa = qobject_cast<TFormPrevia*>(&janela)) {
-            contraste = strongestContrast(previa->LabelAviso->grab().toImage(),
-                                          previa->palette().color(QPalette::Window));
+            contraste =
+                strongestContrast(previa->LabelAviso->grab().toImage(), previa->palette().color(QPalette::Window));
             const QColor texto = previa->LabelAviso->palette().color(QPalette::WindowText);
             EXPECT_GT(texto.red(), 2 * texto.green()) << "still a red";
         }
@@ -404,8 +516,8 @@ struct OrderCase {
     const char* name;
     const char* obs;
     int cliente;
-    int empresa;      // the header's
-    int empresaLinha; // a line's; 0: no line
+    int empresa;       // the header's
+    int empresaLinha;  // a line's; 0: no line
     bool achada;
 };
 
@@ -480,8 +592,9 @@ TEST(AlreadyGroupedTextTest, AsksFirstThenNamesEveryOrderCompactly)
     EXPECT_EQ(descreverNotasJaAgrupadas(pedido(3117, impares)),
               QStringLiteral("Pedido 3117: notas 1, 3, 5, 7, 9, 11, 13, 15, 17, 19 e mais 6."));
     const QString muitos = perguntaDeNotasJaAgrupadas(juntos(dezPedidos));
-    EXPECT_TRUE(muitos.startsWith(QStringLiteral("Gerar outro pedido com as 10 notas que já constam de pedidos "
-                                                 "anteriores?\n\nPedido 3100: nota 200.\n")));
+    EXPECT_TRUE(
+        muitos.startsWith(QStringLiteral("Gerar outro pedido com as 10 notas que já constam de pedidos "
+                                         "anteriores?\n\nPedido 3100: nota 200.\n")));
     EXPECT_TRUE(muitos.endsWith(QStringLiteral("Pedido 3107: nota 207.\nE mais 2 pedidos.")));
 }
 
