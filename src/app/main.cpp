@@ -32,6 +32,7 @@ int main(int argc, char** argv)
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Quelvar"));
+    QApplication::setApplicationVersion(Application::version());
     Application::applyLook();
     Application::setTitle(QStringLiteral("Quelvar"));
     Application::setArguments(arguments);

@@ -30,6 +30,11 @@ QString Application::title()
     return titleText().isEmpty() ? QCoreApplication::applicationName() : titleText();
 }
 
+QString Application::version()
+{
+    return QStringLiteral(QUELVAR_VERSION);
+}
+
 void Application::applyLook()
 {
     substituteDesignFonts();

@@ -6,11 +6,14 @@
 #include <exception>
 #include <utility>
 
-// What the program knows of itself: its title (the caption of the error box), the command line it
-// was started with, and the one place where an error that leaves an event handler is shown.
+// What the program knows of itself: its title (the caption of the error box), its version, the
+// command line it was started with, and the one place where an error that leaves an event handler is
+// shown.
 class Application {
 public:
     static QString title();
+    // The program's one version, that of its package (without the package's own revision).
+    static QString version();
     // The program's own look, the same on every desktop: the design's fonts mapped to installed
     // equivalents, its own pictures in the standard boxes and its icon on its windows. Once, right
     // after the toolkit has started.
