@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "CommandLine.h"
 #include "UnDM.h"
 #include "UnPrincipal.h"
 
@@ -6,6 +7,7 @@
 #include <QStringList>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -28,6 +30,9 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    // The usage and the version are answered on the terminal, without a display.
+    if (const std::optional<int> status = CommandLine::answerWithoutWindow(arguments))
+        return *status;
     hidePasswordFromCommandLine(argc, argv);
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
