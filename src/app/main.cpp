@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -38,6 +39,11 @@ int main(int argc, char** argv)
     QApplication application(toolkitArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Quelvar"));
     QApplication::setApplicationVersion(Application::version());
+    if (!Application::translateToolkit())
+        std::fputs(
+            "quelvar: as traduções do Qt não estão instaladas (qt6-translations-l10n); "
+            "os textos do próprio Qt ficam em inglês\n",
+            stderr);
     Application::applyLook();
     Application::setTitle(QStringLiteral("Quelvar"));
     Application::setArguments(arguments);

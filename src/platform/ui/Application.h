@@ -19,6 +19,10 @@ public:
     // after the toolkit has started.
     static void applyLook();
     static void setTitle(const QString& title);
+    // The toolkit's own texts (the standard buttons, the text boxes' context menus) in Brazilian
+    // Portuguese, as the program's texts are whatever the locale. False when the toolkit's
+    // translations are not installed; its texts then stay in English.
+    static bool translateToolkit();
 
     // The command line as the program received it, before any toolkit option was taken out of it.
     static void setArguments(const QStringList& arguments);
