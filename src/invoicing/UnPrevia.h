@@ -40,5 +40,7 @@ private:
     void criaControles();
     void dispoeControles();
     void defineColunas();
+    // Names and describes every control for screen readers.
+    void nomeiaControles();
     void mostrarAviso(const QString& aviso);
 };

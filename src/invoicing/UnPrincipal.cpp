@@ -44,6 +44,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : Form(parent)
     defineColunasDaGrade();
     defineOrdemDoTab();
     ligaEventos();
+    nomeiaControles();
     Application::guard([this] { FormCreate(this); });
 }
 
