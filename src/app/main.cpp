@@ -39,6 +39,8 @@ int main(int argc, char** argv)
     QApplication application(toolkitArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Quelvar"));
     QApplication::setApplicationVersion(Application::version());
+    // The desktop entry of the same name gives the window its program and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("quelvar"));
     if (!Application::translateToolkit())
         std::fputs(
             "quelvar: as traduções do Qt não estão instaladas (qt6-translations-l10n); "
