@@ -49,6 +49,8 @@ void DBGridModel::setColumnTitle(int index, const QString& title)
 
 void DBGridModel::setAccessibleField(const QString& fieldName, AccessibleField accessible)
 {
+    const auto same = [&](const auto& entry) { return entry.first.compare(fieldName, Qt::CaseInsensitive) == 0; };
+    std::erase_if(m_accessibleFields, same);
     m_accessibleFields.emplace_back(fieldName, std::move(accessible));
     if (columnCountInGrid() > 0)
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCountInGrid() - 1);

@@ -4,6 +4,7 @@
 #include "Conversions.h"
 
 #include <QCalendarWidget>
+#include <QChildEvent>
 #include <QToolButton>
 
 namespace {
@@ -39,8 +40,6 @@ DateTimePicker::DateTimePicker(QWidget* parent) : Control<QDateEdit>(parent)
     setCalendarPopup(true);
     setMinimumDate(QDate(100, 1, 1));
     setDisplayFormat(locale().dateFormat(QLocale::ShortFormat));
-    if (QCalendarWidget* calendar = calendarWidget())
-        nameCalendar(*calendar);
     m_value = Conversions::naiveDateTime(date());
     connect(this, &QDateEdit::dateChanged, this, [this](const QDate& picked) {
         if (picked == m_value.date())
@@ -49,6 +48,17 @@ DateTimePicker::DateTimePicker(QWidget* parent) : Control<QDateEdit>(parent)
         if (OnChange)
             Application::guard([&] { OnChange(this); });
     });
+}
+
+void DateTimePicker::childEvent(QChildEvent* event)
+{
+    Control<QDateEdit>::childEvent(event);
+    if (m_calendarNamed || !event->polished())
+        return;
+    if (auto* calendar = findChild<QCalendarWidget*>()) {
+        nameCalendar(*calendar);
+        m_calendarNamed = true;
+    }
 }
 
 void DateTimePicker::setValue(const QDateTime& value)

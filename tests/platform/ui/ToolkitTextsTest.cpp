@@ -148,7 +148,11 @@ TEST(ToolkitDialogTest, TheCalendarOfADatePickerNamesItsButtonsInPortuguese)
 {
     DateTimePicker picker;
     picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    // A click on the picker's arrow pops the calendar up.
+    QTest::mouseClick(&picker, Qt::LeftButton, Qt::NoModifier, QPoint(picker.width() - 6, picker.height() / 2));
     ASSERT_NE(picker.calendarWidget(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker.calendarWidget()->isVisible(); }, 5000));
     QStringList names;
     for (const QToolButton* button : picker.calendarWidget()->findChildren<QToolButton*>())
         names << button->toolTip() + u'|' + button->accessibleName();
