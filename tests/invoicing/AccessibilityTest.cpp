@@ -1,12 +1,9 @@
 #include "AccessibleWalk.h"
 #include "InvoiceListFixture.h"
 
-#include "UnL.h"
 #include "UnLAvanc.h"
 #include "UnMens.h"
-#include "UnPrevia.h"
 
-#include <QApplication>
 #include <QTest>
 
 #include <functional>

@@ -10,7 +10,6 @@
 #include <QCalendarWidget>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
-#include <QInputDialog>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -51,7 +50,7 @@ QStringList contextMenuOf(QWidget& target)
 
 struct MenuCase {
     const char* name;
-    // The widget, shown; it owns whatever it needs.
+    // The widget (the test shows it).
     std::function<std::unique_ptr<QWidget>()> make;
     // The widget whose context menu is opened.
     std::function<QWidget&(QWidget&)> target;
@@ -76,7 +75,7 @@ TEST_P(ToolkitMenuTest, TheContextMenuIsInPortuguese)
 }
 
 template <typename W>
-std::function<std::unique_ptr<QWidget>()> shown()
+std::function<std::unique_ptr<QWidget>()> made()
 {
     return [] {
         auto widget = std::make_unique<W>();
@@ -104,12 +103,12 @@ QStringList menuWith(QStringList menu, int position, const QString& text)
 
 INSTANTIATE_TEST_SUITE_P(
     Widgets, ToolkitMenuTest,
-    ::testing::Values(MenuCase{"a_text_box", shown<Edit>(), itself, kEditMenu},
-                      MenuCase{"a_text_area", shown<Memo>(),
+    ::testing::Values(MenuCase{"a_text_box", made<Edit>(), itself, kEditMenu},
+                      MenuCase{"a_text_area", made<Memo>(),
                                [](QWidget& widget) -> QWidget& { return *static_cast<Memo&>(widget).viewport(); },
                                menuWith(kEditMenu, 4, QStringLiteral("Co&lar\tCtrl+V"))},
                       // The box of the date, and the steps of the day, month or year under the cursor.
-                      MenuCase{"a_date_picker", shown<DateTimePicker>(), itself,
+                      MenuCase{"a_date_picker", made<DateTimePicker>(), itself,
                                menuWith(kEditMenu, 6, QStringLiteral("&Selecionar tudo")) +
                                    QStringList{QStringLiteral("Pa&sso acima"), QStringLiteral("&Passo &abaixo")}},
                       MenuCase{
