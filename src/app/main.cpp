@@ -1,11 +1,14 @@
 #include "Application.h"
+#include "CommandLine.h"
 #include "UnDM.h"
 #include "UnPrincipal.h"
 
 #include <QApplication>
 #include <QStringList>
 
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -28,10 +31,21 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    // The usage and the version are answered on the terminal, without a display.
+    if (const std::optional<int> status = CommandLine::answerWithoutWindow(arguments))
+        return *status;
     hidePasswordFromCommandLine(argc, argv);
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Quelvar"));
+    QApplication::setApplicationVersion(Application::version());
+    // The desktop entry of the same name gives the window its program and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("quelvar"));
+    if (!Application::translateToolkit())
+        std::fputs(
+            "quelvar: as traduções do Qt não estão instaladas (qt6-translations-l10n); "
+            "os textos do próprio Qt ficam em inglês\n",
+            stderr);
     Application::applyLook();
     Application::setTitle(QStringLiteral("Quelvar"));
     Application::setArguments(arguments);

@@ -1,5 +1,6 @@
 #include "UnMens.h"
 
+#include "AccessibleText.h"
 #include "Application.h"
 #include "Colors.h"
 #include "Fonts.h"
@@ -127,6 +128,7 @@ void aplicaLeiaute(TFormMens& form, TTipoMensagem kind)
 TFormMens::TFormMens(QWidget* parent) : Form(parent)
 {
     criaControles();
+    nomeiaControles();
     OnShow = [this](QObject* Sender) { FormShow(Sender); };
     OnKeyPress = [this](QObject* Sender, QChar& Key) { FormKeyPress(Sender, Key); };
     connect(Timer1, &QTimer::timeout, this, [this] { Application::guard([this] { Timer1Timer(Timer1); }); });
@@ -182,6 +184,23 @@ void TFormMens::criaControles()
     setTabOrder(bbNao, bbOk);
     setTabOrder(bbOk, bbCancel);
     setTabOrder(bbCancel, Memo1);
+}
+
+// The buttons' captions change with the kind of message and are their names; the window's
+// description is the message, which a screen reader reads when the window opens.
+void TFormMens::nomeiaControles()
+{
+    for (BitBtn* button : {bbSim, bbNao, bbOk, bbCancel})
+        button->setAccessibleDescription(QStringLiteral("Responde à mensagem e fecha a janela"));
+    setAccessibleText(Memo1, QStringLiteral("Mensagem"), QStringLiteral("O texto da mensagem"));
+    // The picture tells the kind of message.
+    ImgExc->setAccessibleName(QStringLiteral("Exclusão"));
+    ImgGrav->setAccessibleName(QStringLiteral("Gravação"));
+    ImgAdv->setAccessibleName(QStringLiteral("Advertência"));
+    ImgInfo->setAccessibleName(QStringLiteral("Informação"));
+    ImgConf->setAccessibleName(QStringLiteral("Confirmação"));
+    ImgResAEC->setAccessibleName(QStringLiteral("Atenção"));
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { setAccessibleDescription(Memo1->text()); });
 }
 
 void TFormMens::respondeCom(BitBtn* button, int result)

@@ -106,6 +106,8 @@ public:
 
 private:
     void criaControles();
+    // Names and describes every control for screen readers; the window tells its text.
+    void nomeiaControles();
     void respondeCom(BitBtn* button, int result);
 };
 

@@ -1,5 +1,6 @@
 #include "UnPrevia.h"
 
+#include "AccessibleText.h"
 #include "Application.h"
 #include "Colors.h"
 #include "Eventos.h"
@@ -103,6 +104,7 @@ TFormPrevia::TFormPrevia(QWidget* parent) : Form(parent)
     criaControles();
     dispoeControles();
     defineColunas();
+    nomeiaControles();
 }
 
 void TFormPrevia::criaControles()
@@ -213,6 +215,24 @@ void TFormPrevia::defineColunas()
     GradeLinhas->addColumn(QStringLiteral("Vl.Frete"), 80, kNumero);
     GradeLinhas->addColumn(QStringLiteral("Vl.ST"), 80, kNumero);
     GradeLinhas->addColumn(QStringLiteral("Vl.IPI"), 80, kNumero);
+}
+
+void TFormPrevia::nomeiaControles()
+{
+    setAccessibleText(MemoObservacao, QStringLiteral("Observação do pedido"),
+                      QStringLiteral("As notas que o pedido reúne, como a observação do pedido as nomeia"));
+    setAccessibleText(GradeSomas, QStringLiteral("Somas do pedido"),
+                      QStringLiteral("O valor, o frete, o desconto, o seguro e os pesos das notas somados"));
+    setAccessibleText(GradeLinhas, QStringLiteral("Linhas do pedido"),
+                      QStringLiteral("Uma linha por produto e empresa, na ordem em que o pedido as grava"));
+    setAccessibleText(LabelCobranca, QStringLiteral("Cobrança do pedido"),
+                      QStringLiteral("O tipo de cobrança e o plano de pagamento que o pedido terá"));
+    setAccessibleText(bbCopiar, QStringLiteral("Copiar"),
+                      QStringLiteral("Copia o cabeçalho, as somas e as linhas para colar numa planilha"));
+    setAccessibleText(bbImprimir, QStringLiteral("Imprimir"),
+                      QStringLiteral("Imprime a prévia, ou a grava como PDF"));
+    setAccessibleText(bbGerar, QStringLiteral("Gerar"), QStringLiteral("Fecha a prévia e grava o pedido"));
+    setAccessibleText(bbFechar, QStringLiteral("Fechar"), QStringLiteral("Fecha a prévia sem gravar nada"));
 }
 
 void TFormPrevia::mostrar(const PreviaDoPedido& previa)

@@ -55,6 +55,8 @@ private:
     void criaControles();
     void dispoeControles();
     void defineColunas();
+    // Names and describes every control for screen readers.
+    void nomeiaControles();
     void mostrarAviso(const QString& aviso);
     void mostrarCobranca(const PreviaDoPedido& previa);
     QString comoHtml() const;

@@ -23,7 +23,11 @@ QString Banco;
 
 namespace {
 
-const QString kVersionCaption = QStringLiteral("Quelvar [v25.03.21.1]");
+// The title panel names the program and its one version, the package's.
+QString legendaDaVersao()
+{
+    return QStringLiteral("Quelvar [v%1]").arg(Application::version());
+}
 
 // The date the pickers show until start-up sets the period.
 QDateTime dataDoProjeto()
@@ -40,6 +44,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : Form(parent)
     defineColunasDaGrade();
     defineOrdemDoTab();
     ligaEventos();
+    nomeiaControles();
     Application::guard([this] { FormCreate(this); });
 }
 
@@ -105,7 +110,7 @@ void TFormPrincipal::criaControles()
     bbCli = new BitBtn(GroupBox2);
     EditCliDes = new Edit(GroupBox2);
 
-    PanelTitulo->setCaption(kVersionCaption);
+    PanelTitulo->setCaption(legendaDaVersao());
     setBackgroundColor(*PanelTitulo, QColor(73, 46, 115));
     setTextColor(*PanelTitulo, Qt::white);
     PanelTitulo->setFont(designFont(QStringLiteral("Tahoma"), 8, true));

@@ -105,6 +105,8 @@ private:
     void dispoeControles();
     void defineColunasDaGrade();
     void defineOrdemDoTab();
+    // Names and describes every control for screen readers.
+    void nomeiaControles();
     void ligaBuscaDoCliente();
     void ligaEventos();
     void marcarTodas(GridColumn& Column);

@@ -1,5 +1,6 @@
 #include "TFormBusca.h"
 
+#include "AccessibleText.h"
 #include "Colors.h"
 #include "ConexaoDoPrograma.h"
 #include "EventosKey.h"
@@ -55,6 +56,7 @@ TFormBusca::TFormBusca(const QString& caption, QSize clientSize, int larguraDoTe
 {
     criaControles(caption, clientSize, larguraDoTextoDigitado);
     dispoeControles(clientSize);
+    nomeiaControles();
     DBGridB->OnKeyPress = [this](QObject* Sender, QChar& Key) { DBGridBKeyPress(Sender, Key); };
     DBGridB->OnColEnter = [this](QObject* Sender) { DBGridBColEnter(Sender); };
     DBGridB->OnDrawColumnCell = [this](DBGrid* Sender, GridCanvas& Canvas, const QRect& Rect, int DataCol,
@@ -103,6 +105,14 @@ void TFormBusca::criaControles(const QString& caption, QSize clientSize, int lar
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(300);
+}
+
+void TFormBusca::nomeiaControles()
+{
+    setAccessibleText(DBGridB, QStringLiteral("Lista de busca"),
+                      QStringLiteral("Digite para buscar na coluna atual, que Tab troca; Enter escolhe a linha, "
+                                     "Esc cancela"));
+    setAccessibleText(StatusBar1, QStringLiteral("Busca"), QStringLiteral("A coluna da busca e o texto digitado"));
 }
 
 void TFormBusca::dispoeControles(QSize clientSize)

@@ -72,6 +72,8 @@ protected:
 
 private:
     void criaControles(const QString& caption, QSize clientSize, int larguraDoTextoDigitado);
+    // Names and describes every control for screen readers.
+    void nomeiaControles();
     void dispoeControles(QSize clientSize);
     void atualizaTextoDigitado(QChar& Key);
     void buscaTextoDigitado();

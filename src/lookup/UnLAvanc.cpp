@@ -25,7 +25,23 @@ TFormLAvanc::TFormLAvanc(QWidget* parent) : TFormBusca(QStringLiteral("Busca"), 
     OnShow = [this](QObject* Sender) { FormShow(Sender); };
     DBGridB->OnTitleClick = [this](GridColumn& Column) { DBGridBTitleClick(Column); };
     DBGridB->OnDblClick = [this](QObject* Sender) { DBGridBDblClick(Sender); };
+    nomeiaMarcacao();
     FormCreate(this);
+}
+
+// The list ticks rows, and its tick column shows an "X" or nothing.
+void TFormLAvanc::nomeiaMarcacao()
+{
+    DBGridB->setAccessibleDescription(
+        QStringLiteral("Digite para buscar na coluna atual, que Tab troca; a barra de espaço na primeira coluna "
+                       "marca a linha; Enter escolhe as marcadas, Esc cancela"));
+    DBGridB->setAccessibleField(QStringLiteral("check"),
+                                {.title = QStringLiteral("Marcada"),
+                                 .description = QStringLiteral("Um clique no título marca ou desmarca todas as linhas"),
+                                 .cellText = [](const Field& check, int row) {
+                                     return check.textAt(row) == kMarcado ? QStringLiteral("marcada")
+                                                                          : QStringLiteral("não marcada");
+                                 }});
 }
 
 void TFormLAvanc::FormCreate(QObject*)

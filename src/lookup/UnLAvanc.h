@@ -31,6 +31,8 @@ protected:
     void escolhe() override;
 
 private:
+    // What a screen reader says of the list beyond what every search window says.
+    void nomeiaMarcacao();
     void marcaLinha(const QString& marca);
 };
 

@@ -170,7 +170,7 @@ TEST_F(ComposedTextTest, ThePasteOfTheBoxsContextMenuIsTypedThroughTheFiltersToo
     TypedText::routePaste(*menu, *text);
     bool triggered = false;
     for (QAction* action : menu->actions())
-        if (action->text().startsWith(QStringLiteral("&Paste"))) {
+        if (action->text().startsWith(QLineEdit::tr("&Paste"))) {  // as the toolkit's translation words it
             action->trigger();
             triggered = true;
         }

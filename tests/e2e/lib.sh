@@ -18,6 +18,7 @@ esac
 e2e_work="$(mktemp -d)"
 database="quelvar_e2e_$$"
 e2e_xvfb_pid=""
+e2e_bus_groups=()
 program_pid=""
 window=""
 
@@ -29,6 +30,10 @@ value() { psql_in "$database" -At -c "$1"; }
 
 e2e_cleanup() {
     [[ -n "$program_pid" ]] && kill "$program_pid" 2>/dev/null || true
+    # Each bus runs in a process group of its own, with the services it started.
+    for group in "${e2e_bus_groups[@]}"; do
+        kill -- "-$group" 2>/dev/null || true
+    done
     [[ -n "$e2e_xvfb_pid" ]] && kill "$e2e_xvfb_pid" 2>/dev/null || true
     psql_in postgres -c "drop database if exists $database with (force)" >/dev/null 2>&1 || true
     rm -rf "$e2e_work"
@@ -86,6 +91,32 @@ e2e_start_display() {
     DISPLAY=":$(cat "$e2e_work/display")"
     export DISPLAY
     unset QT_QPA_PLATFORM
+}
+
+# What a screen reader talks to: a session bus of our own and the accessibility bus (AT-SPI) on the
+# display, which the program is told to serve whatever the desktop's settings. Its sockets stay in
+# the test's folder. After e2e_start_display.
+e2e_start_accessibility_bus() {
+    export XDG_RUNTIME_DIR="$e2e_work/runtime"
+    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+    setsid dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$e2e_work/session-bus" \
+        2>"$e2e_work/session-bus.log" &
+    e2e_bus_groups+=($!)
+    for _ in $(seq 1 50); do
+        [[ -s "$e2e_work/session-bus" ]] && break
+        sleep 0.1
+    done
+    [[ -s "$e2e_work/session-bus" ]] || fail "the session bus did not start: $(cat "$e2e_work/session-bus.log")"
+    DBUS_SESSION_BUS_ADDRESS="$(head -1 "$e2e_work/session-bus")"
+    export DBUS_SESSION_BUS_ADDRESS
+    setsid /usr/libexec/at-spi-bus-launcher --launch-immediately >"$e2e_work/at-spi.log" 2>&1 &
+    e2e_bus_groups+=($!)
+    for _ in $(seq 1 100); do
+        xprop -root AT_SPI_BUS 2>/dev/null | grep -q unix: && break
+        sleep 0.1
+    done
+    xprop -root AT_SPI_BUS 2>/dev/null | grep -q unix: || fail "the accessibility bus did not start: $(cat "$e2e_work/at-spi.log")"
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 
 # The Brazilian layout, for real: its dead keys and "ç" on keys of their own, as on a clerk's keyboard,

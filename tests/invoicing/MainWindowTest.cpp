@@ -122,7 +122,8 @@ TEST_F(MainWindowTest, TheGridHasItsColumnsWithTheirTitlesAndWidths)
 TEST_F(MainWindowTest, TheWindowIsLaidOutInDockedBands)
 {
     EXPECT_EQ(form->caption(), QStringLiteral("Quelvar"));
-    EXPECT_EQ(form->PanelTitulo->caption(), QStringLiteral("Quelvar [v25.03.21.1]"));
+    // The project's version, the package's too.
+    EXPECT_EQ(form->PanelTitulo->caption(), QStringLiteral("Quelvar [v" QUELVAR_PROJECT_VERSION "]"));
     EXPECT_TRUE(form->keyPreview());
     EXPECT_EQ(form->size(), QSize(754, 533));
 

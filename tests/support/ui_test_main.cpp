@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-// Widget tests run on the offscreen platform under the users' locale, whatever the machine has.
+// Widget tests run on the offscreen platform under the users' locale, whatever the machine has, with
+// the toolkit's own texts in Portuguese as the program shows them.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
     Application::setTitle(QStringLiteral("Quelvar"));
+    Application::translateToolkit();
     Application::applyLook();
     return RUN_ALL_TESTS();
 }

@@ -7,7 +7,11 @@
 #include "Pictures.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
+
+#include <memory>
 
 namespace {
 
@@ -28,6 +32,20 @@ QStringList& arguments()
 QString Application::title()
 {
     return titleText().isEmpty() ? QCoreApplication::applicationName() : titleText();
+}
+
+QString Application::version()
+{
+    return QStringLiteral(QUELVAR_VERSION);
+}
+
+bool Application::translateToolkit()
+{
+    // One translator for the whole run, owned by the application object.
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(translator.release());
 }
 
 void Application::applyLook()

@@ -6,16 +6,23 @@
 #include <exception>
 #include <utility>
 
-// What the program knows of itself: its title (the caption of the error box), the command line it
-// was started with, and the one place where an error that leaves an event handler is shown.
+// What the program knows of itself: its title (the caption of the error box), its version, the
+// command line it was started with, and the one place where an error that leaves an event handler is
+// shown.
 class Application {
 public:
     static QString title();
+    // The program's one version, that of its package (without the package's own revision).
+    static QString version();
     // The program's own look, the same on every desktop: the design's fonts mapped to installed
     // equivalents, its own pictures in the standard boxes and its icon on its windows. Once, right
     // after the toolkit has started.
     static void applyLook();
     static void setTitle(const QString& title);
+    // The toolkit's own texts (the standard buttons, the text boxes' context menus) in Brazilian
+    // Portuguese, as the program's texts are whatever the locale. False when the toolkit's
+    // translations are not installed; its texts then stay in English.
+    static bool translateToolkit();
 
     // The command line as the program received it, before any toolkit option was taken out of it.
     static void setArguments(const QStringList& arguments);

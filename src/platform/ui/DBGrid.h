@@ -43,6 +43,10 @@ public:
     int columnCount() const { return m_model.columnCountInGrid(); }
     GridColumn& column(int index) const { return m_model.column(index); }
     void setColumnTitle(int index, const QString& title) { m_model.setColumnTitle(index, title); }
+    void setAccessibleField(const QString& fieldName, AccessibleField accessible)
+    {
+        m_model.setAccessibleField(fieldName, std::move(accessible));
+    }
     // What a column of default width measures for its field: its display width in digits.
     int defaultColumnWidth(const GridColumn& column) const;
     // The current column. It survives the dataset being closed and reopened, and the grid has one

@@ -47,6 +47,35 @@ void DBGridModel::setColumnTitle(int index, const QString& title)
     Q_EMIT headerDataChanged(Qt::Horizontal, index, index);
 }
 
+void DBGridModel::setAccessibleField(const QString& fieldName, AccessibleField accessible)
+{
+    const auto same = [&](const auto& entry) { return entry.first.compare(fieldName, Qt::CaseInsensitive) == 0; };
+    std::erase_if(m_accessibleFields, same);
+    m_accessibleFields.emplace_back(fieldName, std::move(accessible));
+    if (columnCountInGrid() > 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCountInGrid() - 1);
+}
+
+const AccessibleField* DBGridModel::accessibleFieldOf(const GridColumn& column) const
+{
+    for (const auto& [fieldName, accessible] : m_accessibleFields)
+        if (fieldName.compare(column.fieldName(), Qt::CaseInsensitive) == 0)
+            return &accessible;
+    return nullptr;
+}
+
+QVariant DBGridModel::accessibleText(const GridColumn& column, const Field& field, int row) const
+{
+    const AccessibleField* accessible = accessibleFieldOf(column);
+    if (!accessible || !accessible->cellText)
+        return {};
+    try {
+        return accessible->cellText(field, row);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 int DBGridModel::rowCount(const QModelIndex& parent) const
 {
     const Query* query = dataSet();
@@ -65,7 +94,8 @@ QVariant DBGridModel::data(const QModelIndex& index, int role) const
     const Query* query = dataSet();
     if (!index.isValid() || !query || !query->active())
         return {};
-    const Field* field = m_columns[static_cast<std::size_t>(index.column())]->fieldIn(query);
+    const GridColumn& column = *m_columns[static_cast<std::size_t>(index.column())];
+    const Field* field = column.fieldIn(query);
     if (!field)
         return {};
     switch (role) {
@@ -78,6 +108,8 @@ QVariant DBGridModel::data(const QModelIndex& index, int role) const
         case Qt::TextAlignmentRole:
             return isNumericType(field->dataType()) ? int(Qt::AlignRight | Qt::AlignVCenter)
                                                     : int(Qt::AlignLeft | Qt::AlignVCenter);
+        case Qt::AccessibleTextRole:
+            return accessibleText(column, *field, index.row());
         default:
             return {};
     }
@@ -87,10 +119,17 @@ QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int r
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCountInGrid())
         return {};
+    const GridColumn& column = *m_columns[static_cast<std::size_t>(section)];
     if (role == Qt::DisplayRole)
-        return m_columns[static_cast<std::size_t>(section)]->title();
+        return column.title();
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role == Qt::AccessibleTextRole || role == Qt::AccessibleDescriptionRole) {
+        const AccessibleField* accessible = accessibleFieldOf(column);
+        if (!accessible)
+            return {};
+        return role == Qt::AccessibleTextRole ? accessible->title : accessible->description;
+    }
     return {};
 }
 

@@ -21,7 +21,10 @@ public:
 protected:
     // Tab leaves the picker instead of walking through day, month and year.
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    // The calendar is made the first time it pops up; it is named then, before it shows.
+    void childEvent(QChildEvent* event) override;
 
 private:
     QDateTime m_value;
+    bool m_calendarNamed = false;
 };

@@ -3,6 +3,7 @@
 #include "ActiveWindowRestorer.h"
 #include "Application.h"
 #include "EnterableControl.h"
+#include "FormAccessible.h"
 #include "KeyChar.h"
 #include "TypedText.h"
 
@@ -18,6 +19,7 @@
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window), m_layout(new AlignLayout(this))
 {
     qApp->installEventFilter(this);
+    FormAccessible::install();
 }
 
 Form::~Form()

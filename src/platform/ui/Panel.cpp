@@ -11,6 +11,8 @@ Panel::Panel(QWidget* parent) : QFrame(parent), m_layout(new AlignLayout(this))
 void Panel::setCaption(const QString& caption)
 {
     m_caption = caption;
+    // The caption is painted, not a label's: a screen reader gets it as the panel's name.
+    setAccessibleName(caption);
     update();
 }
 
