@@ -26,7 +26,8 @@ Conn connect(const QString& database)
     Conn conn(PQconnectdbParams(keywords, values, 0));
     if (PQstatus(conn.get()) != CONNECTION_OK)
         throw std::runtime_error("bench database: " + std::string(PQerrorMessage(conn.get())));
-    PQsetNoticeProcessor(conn.get(), [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn.get(), [](void*, const char*) {}, nullptr);
     return conn;
 }
 
@@ -56,9 +57,8 @@ Database::Database()
     m_name = QStringLiteral("quelvar_bench_%1").arg(getpid());
     {
         const Conn server = connect(QStringLiteral("postgres"));
-        exec(server.get(), QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
-                               .arg(m_name, env("QUELVAR_PG_TEMPLATE"))
-                               .toStdString());
+        exec(server.get(),
+             QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_name, env("QUELVAR_PG_TEMPLATE")).toStdString());
     }
     m_conn = connect(m_name);
 }
@@ -153,20 +153,24 @@ insert into tc (tccod, tcdes, tcpzmediomin, tcpzmediomax) values (5, 'BOLETO', 0
         first += c.invoices;
     }
     // Names built from common words, so that a typed letter matches many of them; one in ten inactive.
+    sql +=
+        QStringLiteral(
+            "insert into par (parcod, pardes, parfan, parcnpjcpf, parsit)\n"
+            "select 1000000 + g,\n"
+            "  (array['MARIA','JOSE','ANA','JOAO','ANTONIO','FRANCISCA','CARLOS','PAULO','LUCAS','BRUNA'])[1 + g % 10]"
+            " || ' ' ||\n"
+            "  (array['SILVA','SANTOS','OLIVEIRA','SOUZA','RODRIGUES','FERREIRA','ALVES','PEREIRA','LIMA','GOMES',"
+            "'COSTA','RIBEIRO','MARTINS'])[1 + (g / 10) % 13] || ' ' || g,\n"
+            "  'COMERCIO ' || g, lpad(g::text, 14, '0'), case when g % 10 = 0 then 'I' else 'A' end\n"
+            "from generate_series(1, %1) g;\n")
+            .arg(kParties)
+            .toStdString();
     sql += QStringLiteral(
-               "insert into par (parcod, pardes, parfan, parcnpjcpf, parsit)\n"
-               "select 1000000 + g,\n"
-               "  (array['MARIA','JOSE','ANA','JOAO','ANTONIO','FRANCISCA','CARLOS','PAULO','LUCAS','BRUNA'])[1 + g % 10]"
-               " || ' ' ||\n"
-               "  (array['SILVA','SANTOS','OLIVEIRA','SOUZA','RODRIGUES','FERREIRA','ALVES','PEREIRA','LIMA','GOMES',"
-               "'COSTA','RIBEIRO','MARTINS'])[1 + (g / 10) % 13] || ' ' || g,\n"
-               "  'COMERCIO ' || g, lpad(g::text, 14, '0'), case when g % 10 = 0 then 'I' else 'A' end\n"
-               "from generate_series(1, %1) g;\n")
-               .arg(kParties)
-               .toStdString();
-    sql += QStringLiteral(
-               "insert into pv (pvcod, pvempparcod, pvcliparcod, pvsta, pvvltotal, pvobsped)\n"
-               "select o, 1, 2001, 'AP', 100 + o, 'PEDIDO ANTERIOR ' || o from generate_series(1, %1) o;\n"
+               "insert into pv (pvcod, pvempparcod, pvcliparcod, pvsta, pvvltotal, pvobsped, pvobsnf)\n"
+               "select 1 + (r - 1) / %3, 1, %4, 'AP', 100 + (r - 1) / %3, 'PEDIDO ANTERIOR ' || 1 + (r - 1) / %3,\n"
+               "  'Notas Agrupadas - ' || string_agg(nfnum || ', ', '' order by nfnum)\n"
+               "from (select nfnum, row_number() over (order by nfnum) as r from nf where nfparcod = %4) n\n"
+               "where r <= %1 * %3 group by (r - 1) / %3;\n"
                "insert into pvi (pvipvcod, pvipvempparcod, pviprocod, pviacao, pvicanal, pviqtde, pvivltab, pvivlven, "
                "pvivltotal)\n"
                "select o, 1, p, 'Quelvar', 'TL', 1 + p % 5, 10, 9.5, (1 + p % 5) * 9.5\n"
@@ -174,6 +178,8 @@ insert into tc (tccod, tcdes, tcpzmediomin, tcpzmediomax) values (5, 'BOLETO', 0
                "select setval('pv_pvcod_seq', %1);\n")
                .arg(kEarlierOrders)
                .arg(kLinesPerEarlierOrder)
+               .arg(kInvoicesPerEarlierOrder)
+               .arg(kClientWithEarlierOrders)
                .toStdString();
     exec(admin(), "begin;\n" + sql + "commit;");
     exec(admin(), "vacuum analyze");
@@ -181,10 +187,10 @@ insert into tc (tccod, tcdes, tcpzmediomin, tcpzmediomax) values (5, 'BOLETO', 0
 
 void Database::logStatements(bool on)
 {
-    exec(admin(), QStringLiteral("alter database %1 %2")
-                      .arg(m_name, on ? QStringLiteral("set log_statement = 'all'")
-                                      : QStringLiteral("reset log_statement"))
-                      .toStdString());
+    exec(admin(),
+         QStringLiteral("alter database %1 %2")
+             .arg(m_name, on ? QStringLiteral("set log_statement = 'all'") : QStringLiteral("reset log_statement"))
+             .toStdString());
 }
 
 std::vector<std::string> Database::orderRows(int pvcod) const

@@ -55,9 +55,12 @@ struct ListCase {
 inline const std::vector<ListCase> kListCases = {{2001, 100}, {2002, 20000}, {2003, 100000}};
 inline constexpr int kParties = 100000;
 // Orders written before the benchmark: the order tables are never empty in use, and the server plans
-// its statements by the size it believes they have.
+// its statements by the size it believes they have. They group the invoices of the client of 20,000,
+// ten each, so that every invoice of its list shows an earlier order.
 inline constexpr int kEarlierOrders = 2000;
 inline constexpr int kLinesPerEarlierOrder = 50;
+inline constexpr int kInvoicesPerEarlierOrder = 10;
+inline constexpr int kClientWithEarlierOrders = 2002;
 
 class Database {
 public:

@@ -78,29 +78,51 @@ std::string now()
     return buffer;
 }
 
-const std::vector<Oid> kInsertTypes = {
-    kInt,   kTimestamp, kInt,   kTimestamp, kText,  kText,  kInt,   kInt,  kInt,   kInt,  kText,  kText,
-    kInt,   kInt,       kInt,   kInt,       kFloat, kFloat, kFloat, kFloat, kFloat, kInt,  kText,  kInt,
-    kInt,   kFloat,     kFloat, kInt,       kFloat, kInt,   kFloat, kFloat, kText,  kInt,  kFloat};
+const std::vector<Oid> kInsertTypes = {kInt,   kTimestamp, kInt,   kTimestamp, kText,  kText, kInt, kInt,   kInt,
+                                       kInt,   kText,      kText,  kInt,       kInt,   kInt,  kInt, kFloat, kFloat,
+                                       kFloat, kFloat,     kFloat, kInt,       kText,  kInt,  kInt, kFloat, kFloat,
+                                       kInt,   kFloat,     kInt,   kFloat,     kFloat, kText, kInt, kFloat};
 const std::vector<Oid> kHeaderTypes = {
-    kInt,  kInt,  kTimestamp, kInt,   kTimestamp, kText, kInt,   kInt,  kText,  kText,  kInt,  kInt,
-    kInt,  kFloat, kFloat,    kFloat, kInt,       kInt,  kInt,   kText, kText,  kText,  kText, kDate,
-    kInt,  kText, kText,      kText,  kInt,       kText, kText,  kInt,  kInt,   kInt,   kDate, kInt,
-    kInt,  kInt,  kText,      kInt,   kText,      kInt,  kTimestamp, kText, kText, kInt, kInt, kFloat,
-    kInt,  kText, kText,      kFloat, kFloat,     kInt,  kFloat, kDate, kText,  kText,  kInt,  kFloat,
-    kText, kText, kInt,       kFloat, kFloat,     kFloat, kInt,  kInt};
+    kInt,  kInt,   kTimestamp, kInt,   kTimestamp, kText,  kInt,       kInt,  kText, kText, kInt,  kInt,
+    kInt,  kFloat, kFloat,     kFloat, kInt,       kInt,   kInt,       kText, kText, kText, kText, kDate,
+    kInt,  kText,  kText,      kText,  kInt,       kText,  kText,      kInt,  kInt,  kInt,  kDate, kInt,
+    kInt,  kInt,   kText,      kInt,   kText,      kInt,   kTimestamp, kText, kText, kInt,  kInt,  kFloat,
+    kInt,  kText,  kText,      kFloat, kFloat,     kInt,   kFloat,     kDate, kText, kText, kInt,  kFloat,
+    kText, kText,  kInt,       kFloat, kFloat,     kFloat, kInt,       kInt};
 
 // The item columns a merge reads, in this order.
 enum Item {
-    cadusu, cadhorario, altusu, althorario, empresa, produto, uvecod, uvedes, uveun, uvemult, qtde, vltabunit,
-    vlunit, vl, custocompra, custoreal, vlicmsst, vlipi, seq, basedebcred, vlfrete, infadprod, pedcli,
-    metrocubico, itemCount
+    cadusu,
+    cadhorario,
+    altusu,
+    althorario,
+    empresa,
+    produto,
+    uvecod,
+    uvedes,
+    uveun,
+    uvemult,
+    qtde,
+    vltabunit,
+    vlunit,
+    vl,
+    custocompra,
+    custoreal,
+    vlicmsst,
+    vlipi,
+    seq,
+    basedebcred,
+    vlfrete,
+    infadprod,
+    pedcli,
+    metrocubico,
+    itemCount
 };
 const char* const kItemNames[] = {
-    "nficadusuparcod", "nficadhorario", "nfialtusuparcod", "nfialthorario", "nfinfempparcod", "nfiprocod",
-    "nfiuvecod",       "nfiuvedes",     "nfiuveun",        "nfiuvemult",    "nfiqtde",        "nfivltabunit",
-    "nfivlunit",       "nfivl",         "nficustocompra",  "nficustoreal",  "nfivlicmsst",    "nfivlipi",
-    "nfiseq",          "nfibasedebcred", "nfivlfrete",     "nfiinfadprod",  "nfipedcli",      "nfimetrocubico"};
+    "nficadusuparcod", "nficadhorario",  "nfialtusuparcod", "nfialthorario", "nfinfempparcod", "nfiprocod",
+    "nfiuvecod",       "nfiuvedes",      "nfiuveun",        "nfiuvemult",    "nfiqtde",        "nfivltabunit",
+    "nfivlunit",       "nfivl",          "nficustocompra",  "nficustoreal",  "nfivlicmsst",    "nfivlipi",
+    "nfiseq",          "nfibasedebcred", "nfivlfrete",      "nfiinfadprod",  "nfipedcli",      "nfimetrocubico"};
 static_assert(std::size(kItemNames) == itemCount);
 
 }  // namespace
@@ -109,14 +131,13 @@ const std::string GerarFloor::kSelecao =
     lines({"select ", "0 as ativo, parcod, pardes, cast(nfobs as Character Varying(254)) as nfobs,", " * ", "from nf ",
            "join par on parcod = nfparcod ", "join opnf on nfopnfcod = opnfcod and opnfsta = 'G'", "and nfparcod=$1"});
 const std::string GerarFloor::kJaAgrupadas = lines(
-    {"select distinct nota.num as nota, pvcod as pedido", "from pv",
+    {"select distinct nota.num as nota, nota.emp as empresa, pvcod as pedido", "from pv",
      "cross join lateral unnest(string_to_array(substr(pvobsnf, 19), ', ')) as listada(num)",
      "join unnest(cast($1 as integer[]), cast($2 as integer[])) as nota(num, emp)",
-     "  on listada.num = cast(nota.num as varchar)",
-     "where pvcliparcod = $3 and pvobsnf like 'Notas Agrupadas - %'",
+     "  on listada.num = cast(nota.num as varchar)", "where pvcliparcod = $3 and pvobsnf like 'Notas Agrupadas - %'",
      "  and (pvempparcod = nota.emp or exists (select 1 from pvi where pvipvcod = pvcod and pvipvempparcod = "
      "nota.emp))",
-     "order by pvcod, nota.num"});
+     "order by pvcod, nota.num, nota.emp"});
 const std::string GerarFloor::kReserva = lines({"select pg_advisory_xact_lock($1, $2)"});
 const std::string GerarFloor::kNumero = lines({"select nextval('pv_pvcod_seq') as seqpv"});
 const std::string GerarFloor::kItens = lines(
@@ -127,14 +148,14 @@ const std::string GerarFloor::kItens = lines(
      kIndent + "nficustocompra, nficustoreal, nfivlicmsst, nfivlipi, nfiseq, nfibasedebcred, ",
      kIndent + "nfiqtdecorte, nfiinfadprod, nfiproref, nfipedcli, nfimetrocubico ", kIndent + "from nfi ",
      kIndent + "where nfinfcod = $1 and nfinfempparcod = $2"});
-const std::string GerarFloor::kLinha = lines(
-    {"SELECT pviqtde, pvivltotal,pviqtde,pvivltab,pvicustocompra,pvicustoreal,pvivlfrete,pvivlst,pvivlipi FROM "
-     "public.pvi ",
-     "WHERE pviprocod = $1 AND pvipvempparcod = $2 and pvipvcod = $3"});
-const std::string GerarFloor::kAtualiza = lines(
-    {"UPDATE public.pvi SET pviqtde = $1, pvivltotal = $2,pvivltab = $3, pvicustocompra = $4, pvicustoreal = $5, "
-     "pvivlfrete = $6, pvivlst = $7, pvivlipi = $8 ",
-     "WHERE pviprocod = $9 AND pvipvempparcod = $10 and pvipvcod = $11"});
+const std::string GerarFloor::kLinha =
+    lines({"SELECT pviqtde, pvivltotal,pviqtde,pvivltab,pvicustocompra,pvicustoreal,pvivlfrete,pvivlst,pvivlipi FROM "
+           "public.pvi ",
+           "WHERE pviprocod = $1 AND pvipvempparcod = $2 and pvipvcod = $3"});
+const std::string GerarFloor::kAtualiza =
+    lines({"UPDATE public.pvi SET pviqtde = $1, pvivltotal = $2,pvivltab = $3, pvicustocompra = $4, pvicustoreal = $5, "
+           "pvivlfrete = $6, pvivlst = $7, pvivlipi = $8 ",
+           "WHERE pviprocod = $9 AND pvipvempparcod = $10 and pvipvcod = $11"});
 const std::string GerarFloor::kInsere = lines(
     {"INSERT INTO public.pvi (",
      "pvicadusuparcod, pvicadhorario, pvialtusuparcod, pvialthorario, pviacao, pvicanal, pvipvempparcod, pvipvcod, "
@@ -146,19 +167,19 @@ const std::string GerarFloor::kInsere = lines(
      "VALUES (", markers(1, 24, ","), markers(25, 35, ");")});
 const std::string GerarFloor::kNomeCliente =
     lines({"select pardes from par join cli on cliparcod = parcod where parcod = $1"});
-const std::string GerarFloor::kCabecalho = lines(
-    {"INSERT INTO public.pv (",
-     "pvcod, pvcadusuparcod, pvcadhorario, pvaltusuparcod, pvalthorario, pvacao, pvnumped, pvempparcod,",
-     "pvcanal, pvsta, pvcliparcod, pvopnfcod, pvplpgcod, pvvltotal,",
-     "pvvlfrete, pvvlseguro, pvindice, pvrcaparcod, pvrcaauxparcod,",
-     "pvobsped, pvobsmapa, pvobsnf, pvpedcli, pvdtprog, pvcarcod, pvnomecliente,",
-     "pvecfnumserie, pvecfcpf, pvfvcodrem, pvfvenvio, pvfvresposta, pvtmecod, pvusuparcodalterando,",
-     "pvcbopcod, pvdtpalm, pvrefpvcod, pvcupomecf, pvpdv, pvnumserieecf, pvdescpvcod, pvbloq,",
-     "pvbloqusuparcod, pvbloqhorario, pvbloqobs, pv_conf_cega_liberado, pvtipofrete, pvcarcodorig,",
-     "pvvol, pvcliendcod, pvpdvnum, pvcupnum, pvpesoliq, pvpesobruto, pvtranspparcod, pvvlfreteentrega,",
-     "pvdtentrega, pvsit, pvimpresso, pvpropcod, pvmetrocubico, pvobscx, pvnumautorizacao, pvrefnfcod, ",
-     "pvvldesc,pvvltotalate,pvvltotalatecar,pvcol,pvtccod)", "VALUES (", markers(1, 24, ","), markers(25, 47, ","),
-     markers(48, 68, ");")});
+const std::string GerarFloor::kCabecalho =
+    lines({"INSERT INTO public.pv (",
+           "pvcod, pvcadusuparcod, pvcadhorario, pvaltusuparcod, pvalthorario, pvacao, pvnumped, pvempparcod,",
+           "pvcanal, pvsta, pvcliparcod, pvopnfcod, pvplpgcod, pvvltotal,",
+           "pvvlfrete, pvvlseguro, pvindice, pvrcaparcod, pvrcaauxparcod,",
+           "pvobsped, pvobsmapa, pvobsnf, pvpedcli, pvdtprog, pvcarcod, pvnomecliente,",
+           "pvecfnumserie, pvecfcpf, pvfvcodrem, pvfvenvio, pvfvresposta, pvtmecod, pvusuparcodalterando,",
+           "pvcbopcod, pvdtpalm, pvrefpvcod, pvcupomecf, pvpdv, pvnumserieecf, pvdescpvcod, pvbloq,",
+           "pvbloqusuparcod, pvbloqhorario, pvbloqobs, pv_conf_cega_liberado, pvtipofrete, pvcarcodorig,",
+           "pvvol, pvcliendcod, pvpdvnum, pvcupnum, pvpesoliq, pvpesobruto, pvtranspparcod, pvvlfreteentrega,",
+           "pvdtentrega, pvsit, pvimpresso, pvpropcod, pvmetrocubico, pvobscx, pvnumautorizacao, pvrefnfcod, ",
+           "pvvldesc,pvvltotalate,pvvltotalatecar,pvcol,pvtccod)", "VALUES (", markers(1, 24, ","),
+           markers(25, 47, ","), markers(48, 68, ");")});
 
 GerarFloor::GerarFloor(PGconn* conn, int funcionario) : m_conn(conn), m_funcionario(std::to_string(funcionario))
 {
@@ -219,12 +240,12 @@ void GerarFloor::listar(int cliente)
     }
     if (m_notas.empty())
         throw std::runtime_error("floor: client " + codigo + " has no invoice to group");
-    const Bench::Result cobranca(PQexec(
-        m_conn, ("select clitccod, cli_plano_pagamento from cli join plpg on cli_plano_pagamento = plpgcod "
-                 "join clitc on clitccliparcod = cliparcod join tc on clitctccod = tccod and plpgpzmedio "
-                 "between tcpzmediomin and tcpzmediomax where cliparcod = " +
-                 codigo + " order by clitcseq limit 1")
-                    .c_str()));
+    const Bench::Result cobranca(
+        PQexec(m_conn, ("select clitccod, cli_plano_pagamento from cli join plpg on cli_plano_pagamento = plpgcod "
+                        "join clitc on clitccliparcod = cliparcod join tc on clitctccod = tccod and plpgpzmedio "
+                        "between tcpzmediomin and tcpzmediomax where cliparcod = " +
+                        codigo + " order by clitcseq limit 1")
+                           .c_str()));
     Bench::check(m_conn, cobranca.get(), "floor charging");
     m_codTc = PQgetvalue(cobranca.get(), 0, 0);
     m_codPlpg = PQgetvalue(cobranca.get(), 0, 1);
@@ -260,23 +281,40 @@ void GerarFloor::mesclar(const PGresult* itens, int row, const std::string& seqp
     // A fixed-length text comes padded with blanks; the program writes it without them.
     std::string infadprod = get(Item::infadprod, "");
     infadprod.erase(infadprod.find_last_not_of(' ') + 1);
-    run(kInsere, {get(Item::cadusu, "0"),      get(Item::cadhorario, zeroDateTime),
-                  get(Item::altusu, "0"),      get(Item::althorario, zeroDateTime),
-                  "Quelvar",                   "TL",
-                  empresa,                     seqpv.c_str(),
-                  produto,                     get(Item::uvecod, "0"),
-                  get(Item::uvedes, ""),       get(Item::uveun, ""),
-                  uvemult.c_str(),             qtde.c_str(),
-                  qtde.c_str(),                qtde.c_str(),
-                  get(Item::vltabunit, "0"),   get(Item::vlunit, "0"),
-                  get(Item::vl, "0"),          get(Item::custocompra, "0"),
-                  get(Item::custoreal, "0"),   "0",
-                  "",                          "0",
-                  "0",                         get(Item::vlicmsst, "0"),
-                  get(Item::vlipi, "0"),       get(Item::seq, "0"),
-                  get(Item::basedebcred, "0"), "0",
-                  get(Item::vlfrete, "0"),     "0",
-                  infadprod.c_str(),           get(Item::pedcli, "0"),
+    run(kInsere, {get(Item::cadusu, "0"),
+                  get(Item::cadhorario, zeroDateTime),
+                  get(Item::altusu, "0"),
+                  get(Item::althorario, zeroDateTime),
+                  "Quelvar",
+                  "TL",
+                  empresa,
+                  seqpv.c_str(),
+                  produto,
+                  get(Item::uvecod, "0"),
+                  get(Item::uvedes, ""),
+                  get(Item::uveun, ""),
+                  uvemult.c_str(),
+                  qtde.c_str(),
+                  qtde.c_str(),
+                  qtde.c_str(),
+                  get(Item::vltabunit, "0"),
+                  get(Item::vlunit, "0"),
+                  get(Item::vl, "0"),
+                  get(Item::custocompra, "0"),
+                  get(Item::custoreal, "0"),
+                  "0",
+                  "",
+                  "0",
+                  "0",
+                  get(Item::vlicmsst, "0"),
+                  get(Item::vlipi, "0"),
+                  get(Item::seq, "0"),
+                  get(Item::basedebcred, "0"),
+                  "0",
+                  get(Item::vlfrete, "0"),
+                  "0",
+                  infadprod.c_str(),
+                  get(Item::pedcli, "0"),
                   get(Item::metrocubico, "0")});
 }
 
@@ -326,78 +364,76 @@ int GerarFloor::gerar()
 
     const std::string hoje = today(), agora = now();
     const std::string vTotal = floatText(total), vFrete = floatText(frete), vSeguro = floatText(seguro),
-                      vPesoliq = floatText(pesoliq), vPesobruto = floatText(pesobruto),
-                      vDesconto = floatText(desconto);
+                      vPesoliq = floatText(pesoliq), vPesobruto = floatText(pesobruto), vDesconto = floatText(desconto);
     const char* const f = m_funcionario.c_str();
-    run(kCabecalho,
-        {seqpv.c_str(),
-         f,
-         agora.c_str(),
-         f,
-         agora.c_str(),
-         "quelvar",
-         ultima.nfpvcod.c_str(),
-         ultima.nfempparcod.c_str(),
-         "TL",
-         "AP",
-         ultima.nfparcod.c_str(),
-         ultima.nfopnfcod.c_str(),
-         m_codPlpg.c_str(),
-         vTotal.c_str(),
-         vFrete.c_str(),
-         vSeguro.c_str(),
-         "0",
-         ultima.nfrcaparcod.c_str(),
-         ultima.nfrcaparcod.c_str(),
-         notas.c_str(),
-         "",
-         notas.c_str(),
-         "",
-         hoje.c_str(),
-         nullptr,
-         nomeCli.c_str(),
-         "",
-         "",
-         "0",
-         "",
-         "",
-         "0",
-         "0",
-         "0",
-         hoje.c_str(),
-         ultima.nfrefpvcod.c_str(),
-         "0",
-         "0",
-         "",
-         "0",
-         "N",
-         "0",
-         agora.c_str(),
-         "",
-         "N",
-         "0",
-         "0",
-         ultima.nfvol.c_str(),
-         "0",
-         "",
-         "",
-         vPesoliq.c_str(),
-         vPesobruto.c_str(),
-         ultima.nftranspcod.c_str(),
-         "0",
-         hoje.c_str(),
-         "APROVADO",
-         "N",
-         "0",
-         "0",
-         "",
-         "",
-         ultima.nfrefnfcod.c_str(),
-         vDesconto.c_str(),
-         vTotal.c_str(),
-         vTotal.c_str(),
-         "0",
-         m_codTc.c_str()});
+    run(kCabecalho, {seqpv.c_str(),
+                     f,
+                     agora.c_str(),
+                     f,
+                     agora.c_str(),
+                     "quelvar",
+                     ultima.nfpvcod.c_str(),
+                     ultima.nfempparcod.c_str(),
+                     "TL",
+                     "AP",
+                     ultima.nfparcod.c_str(),
+                     ultima.nfopnfcod.c_str(),
+                     m_codPlpg.c_str(),
+                     vTotal.c_str(),
+                     vFrete.c_str(),
+                     vSeguro.c_str(),
+                     "0",
+                     ultima.nfrcaparcod.c_str(),
+                     ultima.nfrcaparcod.c_str(),
+                     notas.c_str(),
+                     "",
+                     notas.c_str(),
+                     "",
+                     hoje.c_str(),
+                     nullptr,
+                     nomeCli.c_str(),
+                     "",
+                     "",
+                     "0",
+                     "",
+                     "",
+                     "0",
+                     "0",
+                     "0",
+                     hoje.c_str(),
+                     ultima.nfrefpvcod.c_str(),
+                     "0",
+                     "0",
+                     "",
+                     "0",
+                     "N",
+                     "0",
+                     agora.c_str(),
+                     "",
+                     "N",
+                     "0",
+                     "0",
+                     ultima.nfvol.c_str(),
+                     "0",
+                     "",
+                     "",
+                     vPesoliq.c_str(),
+                     vPesobruto.c_str(),
+                     ultima.nftranspcod.c_str(),
+                     "0",
+                     hoje.c_str(),
+                     "APROVADO",
+                     "N",
+                     "0",
+                     "0",
+                     "",
+                     "",
+                     ultima.nfrefnfcod.c_str(),
+                     vDesconto.c_str(),
+                     vTotal.c_str(),
+                     vTotal.c_str(),
+                     "0",
+                     m_codTc.c_str()});
     const Bench::Result commit(PQexec(m_conn, "COMMIT"));
     Bench::check(m_conn, commit.get(), "COMMIT");
     if (std::string(PQcmdStatus(commit.get())) != "COMMIT")

@@ -46,8 +46,9 @@ struct Options {
 
 [[noreturn]] void usage()
 {
-    std::cerr << "usage: quelvar_bench [--pairs N | --quick] [--only gerar,selection,tick,search,startup,load]\n"
-                 "  N odd, 7 by default (QUELVAR_BENCH_PAIRS); --quick is --pairs 3\n";
+    std::cerr
+        << "usage: quelvar_bench [--pairs N | --quick] [--only gerar,selection,pedidos,tick,search,startup,load]\n"
+           "  N odd, 7 by default (QUELVAR_BENCH_PAIRS); --quick is --pairs 3\n";
     std::exit(2);
 }
 
@@ -71,6 +72,10 @@ Options parseOptions(const QStringList& arguments)
         usage();
     return options;
 }
+
+// What the main window reads a moment after a list shows (its totals, the earlier orders), and then
+// some: waited for outside the figures, so that it never runs inside one.
+constexpr int kLeituraAtrasada = 400;
 
 void progress(const QString& text)
 {
@@ -524,6 +529,8 @@ int run(const Options& options)
                     const double base = Measure::residentMB();
                     const double ms = untilPainted(program.grid(), [&] { program.form->bb_selecionar->click(); });
                     const double mb = Measure::peakMB() - base;
+                    // What the window reads a moment after the list shows is read here, outside any figure.
+                    QTest::qWait(kLeituraAtrasada);
                     expectMessages({}, "selection");
                     if (program.list().recordCount() != rows)
                         throw std::runtime_error("the selection did not list every invoice");
@@ -547,6 +554,49 @@ int run(const Options& options)
                     return Sample{ms, mb};
                 }));
         }
+    }
+
+    if (options.wants(QStringLiteral("pedidos"))) {
+        const Bench::ListCase c = listCase(20000);
+        if (c.client != Bench::kClientWithEarlierOrders)
+            throw std::logic_error("the earlier orders name another client's invoices");
+        progress(QStringLiteral("the Pedido column of %1 invoices").arg(c.invoices));
+        std::string numeros;
+        std::string empresas;
+        keep(Measure::compare(
+            QStringLiteral("Pedido column, %1 invoices").arg(thousands(c.invoices)), {}, options.pairs,
+            [&] {
+                program.select(c.client, c.invoices);
+                const double ms = untilPainted(program.grid(), [&] { program.form->lerPedidosDaLista(); });
+                expectMessages({}, "the Pedido column");
+                const Field& pedido = program.list().fieldByName(QStringLiteral("pedido"));
+                numeros = "{";
+                empresas = "{";
+                for (int row = 0; row < c.invoices; ++row) {
+                    if (pedido.valueAt(row).isNull())
+                        throw std::runtime_error("an invoice of the list shows no earlier order");
+                    numeros += program.list().fieldByName(QStringLiteral("nfnum")).textAt(row).toStdString() + ",";
+                    empresas += "1,";
+                }
+                numeros.back() = '}';
+                empresas.back() = '}';
+                QTest::qWait(kLeituraAtrasada);
+                return Sample{ms};
+            },
+            [&] {
+                const std::string cliente = std::to_string(c.client);
+                const char* values[] = {numeros.c_str(), empresas.c_str(), cliente.c_str()};
+                const Oid types[] = {25, 25, 23};
+                Bench::Result result;
+                const double ms = Measure::milliseconds([&] {
+                    result.reset(PQexecParams(floorConn.get(), GerarFloor::kJaAgrupadas.c_str(), 3, types, values,
+                                              nullptr, nullptr, 0));
+                });
+                Bench::check(floorConn.get(), result.get(), "floor earlier orders");
+                if (PQntuples(result.get()) != c.invoices)
+                    throw std::runtime_error("the floor's look for earlier orders did not name every invoice");
+                return Sample{ms};
+            }));
     }
 
     if (options.wants(QStringLiteral("tick"))) {

@@ -229,8 +229,7 @@ void TFormPrevia::nomeiaControles()
                       QStringLiteral("O tipo de cobrança e o plano de pagamento que o pedido terá"));
     setAccessibleText(bbCopiar, QStringLiteral("Copiar"),
                       QStringLiteral("Copia o cabeçalho, as somas e as linhas para colar numa planilha"));
-    setAccessibleText(bbImprimir, QStringLiteral("Imprimir"),
-                      QStringLiteral("Imprime a prévia, ou a grava como PDF"));
+    setAccessibleText(bbImprimir, QStringLiteral("Imprimir"), QStringLiteral("Imprime a prévia, ou a grava como PDF"));
     setAccessibleText(bbGerar, QStringLiteral("Gerar"), QStringLiteral("Fecha a prévia e grava o pedido"));
     setAccessibleText(bbFechar, QStringLiteral("Fechar"), QStringLiteral("Fecha a prévia sem gravar nada"));
 }

@@ -7,6 +7,7 @@
 #include "EventosForm.h"
 #include "Fonts.h"
 #include "Pictures.h"
+#include "PreferenciasDaJanela.h"
 #include "TCriadorLookup.h"
 #include "UnDM.h"
 
@@ -46,6 +47,27 @@ TFormPrincipal::TFormPrincipal(QWidget* parent) : Form(parent)
     ligaEventos();
     nomeiaControles();
     Application::guard([this] { FormCreate(this); });
+    aplicarPreferencias();
+}
+
+// The login's own period type, "Qualquer data" and window as its last run left them, whatever became
+// of start-up: they are the window's, not the connection's.
+void TFormPrincipal::aplicarPreferencias()
+{
+    const PreferenciasDaJanela preferencias = PreferenciasDaJanela::ler(Application::paramStr(8));
+    cbData->setItemIndex(preferencias.tipoDeData);
+    CBQQData->setChecked(preferencias.qualquerData);
+    if (!preferencias.geometria.isEmpty() && restoreGeometry(preferencias.geometria))
+        setCenteredOnScreen(false);
+}
+
+void TFormPrincipal::guardarPreferencias() const
+{
+    PreferenciasDaJanela preferencias;
+    preferencias.tipoDeData = std::max(cbData->itemIndex(), 0);
+    preferencias.qualquerData = CBQQData->isChecked();
+    preferencias.geometria = saveGeometry();
+    preferencias.gravar(Application::paramStr(8));
 }
 
 // The link was restored before the action that found it broken, so nothing was lost: a few seconds
@@ -231,6 +253,7 @@ void TFormPrincipal::ligaEventos()
     };
     DBGrid1->OnTitleClick = [this](GridColumn& Column) { DBGrid1TitleClick(Column); };
     CBSoNaoAgrupadas->OnClick = [this](QObject* Sender) { CBSoNaoAgrupadasClick(Sender); };
+    OnClose = [this](QObject*) { guardarPreferencias(); };
     fLeituraDosValores.setSingleShot(true);
     connect(&fLeituraDosValores, &QTimer::timeout, this, [this] {
         if (!DM || !DM->FDQueryNF.active())

@@ -78,6 +78,9 @@ public:
     void DBGrid1TitleClick(GridColumn& Column);
     // "Só não agrupadas": the invoices an earlier order names are hidden, and unticked.
     void CBSoNaoAgrupadasClick(QObject* Sender);
+    // The "Pedido" column: the earlier orders that name each listed invoice, read once per list, a
+    // moment after the list is on the screen.
+    void lerPedidosDaLista();
 
     // The grouped order: the ticked invoices become one sales order, all of it or nothing.
     void bb_gerarClick(QObject* Sender);
@@ -126,8 +129,6 @@ private:
     // The status bar's first panel: how many invoices are ticked and what they are worth.
     void mostrarMarcadas();
     const std::vector<std::optional<double>>& valoresDaLista();
-    // The "Pedido" column: the earlier orders that name each listed invoice, read once per list.
-    void lerPedidosDaLista();
     void aplicarFiltroDaLista();
     void desmarcarAgrupadas();
     // The ticked invoices by their key, to tick again in a list read anew.
@@ -136,6 +137,9 @@ private:
     // "Cliente" gives up the room the columns up to "Valor" need to show.
     void ajustarColunaDoCliente();
     std::optional<CobrancaDoPedido> cobrancaDaPrevia(QString& recusa);
+    // The period type, "Qualquer data" and the window's size and place, per login.
+    void aplicarPreferencias();
+    void guardarPreferencias() const;
     void avisarReconexao();
     void avisar(const QString& aviso);
 

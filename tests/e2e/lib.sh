@@ -165,7 +165,8 @@ selections() { logged_count '[|] from nf '; }
 
 # The program as the host system starts it, as the employee 10 of company 1; its window focused.
 e2e_start_program() {
-    LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 "$1" "$QUELVAR_PG_HOST" "$program_port" "$QUELVAR_PG_USER" "$QUELVAR_PG_PASSWORD" \
+    # What the window remembers stays with this test.
+    XDG_CONFIG_HOME="$e2e_work/config" LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 "$1" "$QUELVAR_PG_HOST" "$program_port" "$QUELVAR_PG_USER" "$QUELVAR_PG_PASSWORD" \
         "$database" 1 10 clerk >"$e2e_work/program.log" 2>&1 &
     program_pid=$!
     window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Quelvar$' | head -1)" ||

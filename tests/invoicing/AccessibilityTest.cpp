@@ -166,12 +166,13 @@ TEST_F(AccessibilityTest, TheTickColumnSaysWhetherAnInvoiceIsTicked)
     listClient7();
     DBGrid& grid = *form->DBGrid1;
     EXPECT_EQ(columnTitleNames(grid).value(0), QStringLiteral("Marcada"));
-    EXPECT_EQ(columnTitleNames(grid).value(2), QStringLiteral("Número"));
+    EXPECT_EQ(columnTitleNames(grid).value(1), QStringLiteral("Pedido"));
+    EXPECT_EQ(columnTitleNames(grid).value(3), QStringLiteral("Número"));
     EXPECT_EQ(cellName(grid, 0, 0), QStringLiteral("não marcada"));
     tickRows({0});
     EXPECT_EQ(cellName(grid, 0, 0), QStringLiteral("marcada"));
     EXPECT_EQ(cellName(grid, 1, 0), QStringLiteral("não marcada"));
-    EXPECT_EQ(cellName(grid, 0, 2), QStringLiteral("101"));
+    EXPECT_EQ(cellName(grid, 0, 3), QStringLiteral("101"));
 
     form->DBGrid1TitleClick(grid.column(0));
     EXPECT_EQ(grid.column(0).title(), QStringLiteral("X"));
