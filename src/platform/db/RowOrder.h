@@ -9,7 +9,7 @@
 namespace RowOrder {
 
 // Values of one field compared for sorting: NULL first, then numbers by value, date-times by moment,
-// texts as the locale sorts them; a value the program cannot read last, by its server's text.
+// texts by their characters' codes; a value the program cannot read last, by its server's text.
 int compare(const Value& a, const Value& b);
 
 // Rows 0..rows-1 sorted by their keys, field by field (the first decides, the next breaks its ties,
