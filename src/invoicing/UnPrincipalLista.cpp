@@ -17,9 +17,8 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
-
 #include <optional>
+#include <set>
 
 namespace {
 
