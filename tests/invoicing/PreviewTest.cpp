@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <map>
 #include <numeric>
 
@@ -98,6 +99,18 @@ protected:
     {
         vista = {};
         form->bb_previa->click();
+    }
+
+    // "Prévia" pressed, and `naPrevia` run on the preview window; any other window is closed.
+    void previaCom(std::function<void(TFormPrevia&)> naPrevia)
+    {
+        watcher = std::make_unique<ModalWatcher>([naPrevia = std::move(naPrevia)](QWidget& janela) {
+            if (auto* janelaDaPrevia = qobject_cast<TFormPrevia*>(&janela))
+                naPrevia(*janelaDaPrevia);
+            else
+                janela.close();
+        });
+        previa();
     }
     void gerar() { form->bb_gerar->click(); }
 
@@ -251,17 +264,12 @@ TEST_P(PreviewKeyTest, EachKeyDoesWhatItsButtonDoes)
     selecionar(QStringLiteral("7"));
     tickRows({0});
     bool fechou = false;
-    watcher = std::make_unique<ModalWatcher>([&](QWidget& janela) {
-        auto* previa = qobject_cast<TFormPrevia*>(&janela);
-        if (!previa) {
-            janela.close();
-            return;
-        }
+    previaCom([&](TFormPrevia& previa) {
         // The keys go where the clerk's would: to the control with the focus, once the preview has it.
-        QWidget* foco = caso.foco(*previa);
+        QWidget* foco = caso.foco(previa);
         const bool focado = QTest::qWaitFor(
             [&] {
-                if (QApplication::activeWindow() == previa)
+                if (QApplication::activeWindow() == &previa)
                     foco->setFocus();
                 return QApplication::focusWidget() == foco;
             },
@@ -269,12 +277,10 @@ TEST_P(PreviewKeyTest, EachKeyDoesWhatItsButtonDoes)
         EXPECT_TRUE(focado);
         for (const QKeyCombination tecla : caso.teclas)
             QTest::keyClick(foco, tecla.key(), tecla.keyboardModifiers());
-        fechou = QTest::qWaitFor([&] { return !previa->isVisible(); }, 2000);
+        fechou = QTest::qWaitFor([&] { return !previa.isVisible(); }, 2000);
         if (!fechou)
-            previa->close();
+            previa.close();
     });
-
-    previa();
 
     EXPECT_TRUE(fechou);
     EXPECT_EQ(pedidos(), caso.pedidos);
@@ -321,23 +327,17 @@ TEST_F(PreviewTest, ItsCopyAndItsPdfHoldTheHeaderTheSumsAndEveryLine)
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath(QStringLiteral("previa.pdf"));
     QString copiado;
-    watcher = std::make_unique<ModalWatcher>([&](QWidget& janela) {
-        auto* previa = qobject_cast<TFormPrevia*>(&janela);
-        if (!previa) {
-            janela.close();
-            return;
-        }
-        vista = lerPrevia(*previa);
+    previaCom([&](TFormPrevia& previa) {
+        vista = lerPrevia(previa);
         QGuiApplication::clipboard()->clear();
-        teclar(*previa, QKeyCombination(Qt::ControlModifier | Qt::Key_C), false);
+        teclar(previa, QKeyCombination(Qt::ControlModifier | Qt::Key_C), false);
         copiado = QGuiApplication::clipboard()->text();
         QPrinter impressora(QPrinter::HighResolution);
         impressora.setOutputFormat(QPrinter::PdfFormat);
         impressora.setOutputFileName(pdf);
-        previa->imprimir(impressora);
-        previa->close();
+        previa.imprimir(impressora);
+        previa.close();
     });
-    previa();
 
     ASSERT_TRUE(vista.mostrada);
     const QStringList linhas = copiado.split(u'\n');
@@ -384,20 +384,14 @@ TEST_F(PreviewTest, AClientWithoutChargingIsToldAndItsGerarIsDisabled)
     tickRows({0});
     QString cobranca;
     bool gerarHabilitado = true;
-    watcher = std::make_unique<ModalWatcher>([&](QWidget& janela) {
-        auto* previa = qobject_cast<TFormPrevia*>(&janela);
-        if (!previa) {
-            janela.close();
-            return;
-        }
-        cobranca = previa->LabelCobranca->text();
-        gerarHabilitado = previa->bbGerar->isEnabled();
-        const QColor cor = previa->LabelCobranca->palette().color(QPalette::WindowText);
+    previaCom([&](TFormPrevia& previa) {
+        cobranca = previa.LabelCobranca->text();
+        gerarHabilitado = previa.bbGerar->isEnabled();
+        const QColor cor = previa.LabelCobranca->palette().color(QPalette::WindowText);
         EXPECT_GT(cor.red(), 2 * cor.green());
-        teclar(*previa, QKeyCombination(Qt::AltModifier | Qt::Key_G), false);
-        previa->close();
+        teclar(previa, QKeyCombination(Qt::AltModifier | Qt::Key_G), false);
+        previa.close();
     });
-    previa();
 
     EXPECT_EQ(cobranca, QStringLiteral("Esse cliente não possui Cobrança configurada"));
     EXPECT_FALSE(gerarHabilitado);
@@ -468,16 +462,12 @@ TEST_F(AlreadyGroupedTest, TheWarningReadsUnderADarkPalette)
     escura.setColor(QPalette::WindowText, QColor(230, 230, 230));
     QApplication::setPalette(escura);
     double contraste = 0;
-    watcher = std::make_unique<ModalWatcher>([&](QWidget& janela) {
-        if (auto* previa = qobject_cast<TFormPrevia*>(&janela)) {
-            contraste =
-                strongestContrast(previa->LabelAviso->grab().toImage(), previa->palette().color(QPalette::Window));
-            const QColor texto = previa->LabelAviso->palette().color(QPalette::WindowText);
-            EXPECT_GT(texto.red(), 2 * texto.green()) << "still a red";
-        }
-        janela.close();
+    previaCom([&](TFormPrevia& previa) {
+        contraste = strongestContrast(previa.LabelAviso->grab().toImage(), previa.palette().color(QPalette::Window));
+        const QColor texto = previa.LabelAviso->palette().color(QPalette::WindowText);
+        EXPECT_GT(texto.red(), 2 * texto.green()) << "still a red";
+        previa.close();
     });
-    previa();
     QApplication::setPalette(clara);
     EXPECT_GE(contraste, 4.5);
 }
