@@ -6,6 +6,7 @@
 #include "LoadFigure.h"
 #include "Measure.h"
 #include "ModalWatcher.h"
+#include "SlowLink.h"
 
 #include "Application.h"
 #include "Eventos.h"
@@ -47,7 +48,7 @@ struct Options {
 [[noreturn]] void usage()
 {
     std::cerr
-        << "usage: quelvar_bench [--pairs N | --quick] [--only gerar,selection,pedidos,tick,search,startup,load]\n"
+        << "usage: quelvar_bench [--pairs N | --quick] [--only gerar,slow,selection,pedidos,tick,search,startup,load]\n"
            "  N odd, 7 by default (QUELVAR_BENCH_PAIRS); --quick is --pairs 3\n";
     std::exit(2);
 }
@@ -184,6 +185,17 @@ public:
     }
 
     QWidget* grid() const { return form->DBGrid1->viewport(); }
+
+    // The connection moved to another port, a relay's or the server's own, between runs.
+    void connectThrough(const QString& port)
+    {
+        Connection& connection = dm->FDConnection1;
+        if (connection.param(QStringLiteral("port")) == port && connection.connected())
+            return;
+        connection.close();
+        connection.setParam(QStringLiteral("port"), port);
+        connection.open();
+    }
     Query& list() const { return DM->FDQueryNF; }
 
     void select(int client, int expectedRows)
@@ -425,6 +437,47 @@ QString thousands(int n)
     return QLocale(QLocale::English).toString(n);
 }
 
+// "Gerar" over a link whose round trip is longer by a few milliseconds, as across a building or to a
+// branch office: the program through a relay that delays each direction by half the added round trip,
+// against the same program on the direct link, and against the floor through the same relay.
+void slowLinkFigures(Program& program, Bench::Database& db, const Options& options,
+                     const std::function<void(Measure::Figure)>& keep)
+{
+    const QString direct = Bench::env("QUELVAR_PG_PORT");
+    const auto label = [](const Bench::GerarCase& c, int rtt, const char* against) {
+        return QStringLiteral("%1, +%2 ms, %3")
+            .arg(QString::fromLatin1(c.name))
+            .arg(rtt)
+            .arg(QString::fromLatin1(against));
+    };
+    for (const int rtt : {1, 5}) {
+        SlowLink link(direct.toInt(), rtt * 500);
+        const QString slow = QString::number(link.port());
+        const Bench::Conn slowConn = Bench::connect(db.name(), slow);
+        GerarFloor floor(slowConn.get(), kFuncionario);
+        for (const Bench::GerarCase& c : {Bench::kGerarCases[0], Bench::kGerarCases[1]}) {
+            progress(QStringLiteral("%1 over a round trip %2 ms longer").arg(QString::fromLatin1(c.name)).arg(rtt));
+            std::vector<std::string> rows;
+            const auto overTheLink = [&] {
+                program.connectThrough(slow);
+                return programGerar(program, db, c, rows);
+            };
+            keep(Measure::compare(label(c, rtt, "against direct"), {}, options.pairs, overTheLink, [&] {
+                program.connectThrough(direct);
+                std::vector<std::string> directRows;
+                const Sample sample = programGerar(program, db, c, directRows);
+                if (directRows != rows)
+                    throw std::runtime_error("the program wrote different orders over the two links");
+                return sample;
+            }));
+            floor.listar(c.client);
+            keep(Measure::compare(label(c, rtt, "floor"), {}, options.pairs, overTheLink,
+                                  [&] { return floorGerar(floor, db, rows); }));
+        }
+    }
+    program.connectThrough(direct);
+}
+
 int run(const Options& options)
 {
     Bench::Database db;
@@ -504,6 +557,9 @@ int run(const Options& options)
                 [&] { return floorGerar(floor, db, rows); }));
         }
     }
+
+    if (options.wants(QStringLiteral("slow")))
+        slowLinkFigures(program, db, options, keep);
 
     const auto listCase = [](int rows) {
         for (const Bench::ListCase& c : Bench::kListCases)
