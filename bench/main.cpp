@@ -267,7 +267,7 @@ Sample programGerar(Program& program, Bench::Database& db, const Bench::GerarCas
     expectMessages({}, "tick all before Gerar");
     if (program.tickedRows() != c.invoices)
         throw std::runtime_error("the first title did not tick every invoice");
-    answerer->lookEvery(0);
+    answerer->lookEvery(1);
     const double ms = untilPainted(program.grid(), [&] { program.form->bb_gerar->click(); });
     answerer->lookEvery(kModalLook);
     const std::vector<int> orders = db.orders();
@@ -797,6 +797,7 @@ int main(int argc, char** argv)
     QApplication application(toolkitArgc, argv);
     Application::setTitle(QStringLiteral("Quelvar"));
     Application::applyLook();
+    Application::showServerWaits();
     try {
         return run(options);
     } catch (const std::exception& e) {

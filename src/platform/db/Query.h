@@ -142,6 +142,7 @@ private:
     void notifyRecordChanged(int row);
     void notifyScrolled();
     void notifyStateChanged();
+    void notifyRowsChanging();
 
     QString m_name;
     Connection* m_connection = nullptr;
@@ -165,10 +166,10 @@ private:
     // How the server wrote the result's dates.
     bool m_datesDayFirst = false;
     QString m_indexFieldNames;
-    std::vector<int> m_ordered;  // result rows in the order shown
+    std::vector<int> m_ordered;            // result rows in the order shown
     mutable std::vector<int> m_positions;  // result row -> its place in m_ordered, made when first asked
-    std::vector<int> m_visible;  // result rows that pass the filter, in the order shown
-    int m_current = -1;          // index into m_visible
+    std::vector<int> m_visible;            // result rows that pass the filter, in the order shown
+    int m_current = -1;                    // index into m_visible
     bool m_eof = true;
     bool m_bof = true;
     // The change cache, per field index: result row -> posted value. A list ticked whole edits one
@@ -184,6 +185,7 @@ private:
     // What bound views were not told while their controls were disabled.
     bool m_missedDataSetChange = false;
     bool m_missedRowChange = false;
+    bool m_toldRowsChanging = false;
     std::vector<DataSource*> m_sources;
 };
 
