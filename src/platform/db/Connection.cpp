@@ -428,9 +428,7 @@ void Connection::leaveUnansweredCancel()
         raiseLost(detail);
     QString whyNot;
     const bool back = reopen(whyNot);
-    CancelledError cancelled;
-    cancelled.appendLine(detail + u' ' + reestablishedOrNot(back));
-    throw cancelled;
+    throw CancelledError(detail + u' ' + reestablishedOrNot(back));
 }
 
 void Connection::leaveSilentLink()

@@ -133,31 +133,48 @@ std::vector<int> Query::rowsInOrder() const
                             [&](int key, int row) { return storedValue(*keys[static_cast<std::size_t>(key)], row); });
 }
 
-PgResult Query::run()
+std::vector<const Param*> Query::boundParams()
 {
     if (!m_connection)
         fail(QStringLiteral("No connection assigned"));
-    const ParameterMarkers& statement = markers();
+    markers();
     std::vector<const Param*> bound;
     for (const Param& param : m_params) {
         if (param.type() == ParamType::Unknown)
             fail(QStringLiteral("Parameter '%1' has no value").arg(param.name()));
         bound.push_back(&param);
     }
-    return m_connection->run(statement, bound);
+    return bound;
+}
+
+PgResult Query::run()
+{
+    const std::vector<const Param*> bound = boundParams();
+    return m_connection->run(markers(), bound);
+}
+
+void Query::queue()
+{
+    const std::vector<const Param*> bound = boundParams();
+    m_connection->queue(markers(), bound);
 }
 
 void Query::open()
 {
     if (active())
         return;
-    PgResult result = run();
-    notifyRowsChanging();
+    openWith(run());
+}
+
+void Query::openWith(PgResult result)
+{
+    close();
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
         fail(QStringLiteral("The statement returns no rows to open"));
+    notifyRowsChanging();
     bindFields(result.get());
     m_result = std::move(result);
-    m_datesDayFirst = m_connection->datesDayFirst();
+    m_datesDayFirst = m_connection && m_connection->datesDayFirst();
     m_state = State::Browse;
     try {
         m_ordered = rowsInOrder();

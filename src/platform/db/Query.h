@@ -62,6 +62,11 @@ public:
     void close();
     // Runs the statement without opening the dataset; returns the rows it affected.
     int execute();
+    // Sends the statement inside the connection's transaction without waiting for its answer (see
+    // Connection::queue); the answer, when it comes, opens the dataset through openWith.
+    void queue();
+    // Opens the dataset on an answer its statement was given.
+    void openWith(PgResult result);
     bool active() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
 
@@ -114,6 +119,7 @@ private:
     void checkActive() const;
     void checkBrowseMode();
     const ParameterMarkers& markers();
+    std::vector<const Param*> boundParams();
     PgResult run();
     void bindFields(const PGresult* result);
     std::unique_ptr<Field> reuseOrCreateField(const QString& name, const PgColumnType& type, int column);
