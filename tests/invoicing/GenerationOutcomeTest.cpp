@@ -108,6 +108,11 @@ struct Cut {
     const char* status;
 };
 
+void PrintTo(const Cut& cut, std::ostream* out)
+{
+    *out << cut.name;
+}
+
 class CutLinkTest : public GenerationOutcomeTest, public ::testing::WithParamInterface<Cut> {};
 
 // Whatever broke the link, the clerk is told the truth about the order, checked against the table.
@@ -154,6 +159,20 @@ INSTANTIATE_TEST_SUITE_P(
             "Pedido 1: gravação não confirmada"},
         Cut{"UnderTheHeader", "INSERT INTO public.pv (", LinkCutter::When::BeforeTheServerSeesIt, false,
             "Erro ao gravar o cabeçalho do pedido 1:\nA conexão com o banco de dados foi perdida.\nEla foi "
+            "restabelecida, mas a operação em andamento não foi concluída.",
+            "0", "Nenhum pedido gravado"},
+        // The run's item statements travel without waiting for each answer: the first invoice's item
+        // list alone, then its lines sent together with the next invoice's item list.
+        Cut{"UnderTheFirstItemList", "from nfi", LinkCutter::When::BeforeTheServerSeesIt, false,
+            "Erro ao ler os itens da nota 101:\nA conexão com o banco de dados foi perdida.\nEla foi "
+            "restabelecida, mas a operação em andamento não foi concluída.",
+            "0", "Nenhum pedido gravado"},
+        Cut{"UnderTheLinesSentWithoutWaiting", "INSERT INTO public.pvi", LinkCutter::When::BeforeTheServerSeesIt, false,
+            "Erro no item da nota 101, produto 500:\nA conexão com o banco de dados foi perdida.\nEla foi "
+            "restabelecida, mas a operação em andamento não foi concluída.",
+            "0", "Nenhum pedido gravado"},
+        Cut{"AfterTheServerAnsweredTheLines", "INSERT INTO public.pvi", LinkCutter::When::AfterTheServerAnswered, false,
+            "Erro no item da nota 101, produto 500:\nA conexão com o banco de dados foi perdida.\nEla foi "
             "restabelecida, mas a operação em andamento não foi concluída.",
             "0", "Nenhum pedido gravado"}),
     [](const auto& row) { return std::string(row.param.name); });
