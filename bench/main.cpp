@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -259,8 +260,12 @@ int expectedLines(const Bench::GerarCase& c)
 
 // One "Gerar" of the program on the client's whole list, ticked from the first title; the rows
 // it wrote are kept in `rows` and removed from the database.
-Sample programGerar(Program& program, Bench::Database& db, const Bench::GerarCase& c, std::vector<std::string>& rows)
+// `envio`: how the run's statements travel, without waiting for each answer as the program sends them
+// or one at a time; the run's peak growth of resident memory is kept with its time.
+Sample programGerar(Program& program, Bench::Database& db, const Bench::GerarCase& c, std::vector<std::string>& rows,
+                    PedidoAgrupado::Envio envio = PedidoAgrupado::Envio::Encadeado)
 {
+    program.form->envioDoPedido = envio;
     program.freshList(c.client, c.invoices);
     program.clickFirstTitle();
     QCoreApplication::processEvents();
@@ -268,8 +273,13 @@ Sample programGerar(Program& program, Bench::Database& db, const Bench::GerarCas
     if (program.tickedRows() != c.invoices)
         throw std::runtime_error("the first title did not tick every invoice");
     answerer->lookEvery(1);
+    Measure::releaseFreeMemory();
+    Measure::resetPeak();
+    const double base = Measure::residentMB();
     const double ms = untilPainted(program.grid(), [&] { program.form->bb_gerar->click(); });
+    const double mb = Measure::peakMB() - base;
     answerer->lookEvery(kModalLook);
+    program.form->envioDoPedido = PedidoAgrupado::Envio::Encadeado;
     const std::vector<int> orders = db.orders();
     if (orders.size() != 1)
         throw std::runtime_error("Gerar did not write exactly one order");
@@ -279,13 +289,14 @@ Sample programGerar(Program& program, Bench::Database& db, const Bench::GerarCas
         throw std::runtime_error("the program's order has " + std::to_string(rows.size() - 1) + " lines, not " +
                                  std::to_string(expectedLines(c)));
     db.removeOrders();
-    return {ms};
+    return {ms, mb};
 }
 
-Sample floorGerar(GerarFloor& floor, Bench::Database& db, const std::vector<std::string>& programRows)
+Sample floorGerar(GerarFloor& floor, Bench::Database& db, const std::vector<std::string>& programRows,
+                  GerarFloor::Way way = GerarFloor::Way::OneAtATime)
 {
     int number = 0;
-    const double ms = Measure::milliseconds([&] { number = floor.gerar(); });
+    const double ms = Measure::milliseconds([&] { number = floor.gerar(way); });
     const std::vector<std::string> rows = db.orderRows(number);
     db.removeOrders();
     if (rows != programRows) {
@@ -323,6 +334,7 @@ void checkStatementTexts(Bench::Database& db)
         std::vector<std::string> rows;
         programGerar(program, db, Bench::kCheckCase, rows);
         floorGerar(floor, db, rows);
+        floorGerar(floor, db, rows, GerarFloor::Way::Pipelined);
         floorTexts = floor.sent();
     }
     db.logStatements(false);
@@ -437,12 +449,17 @@ QString thousands(int n)
     return QLocale(QLocale::English).toString(n);
 }
 
-// "Gerar" over a link whose round trip is longer by a few milliseconds, as across a building or to a
-// branch office: the program through a relay that delays each direction by half the added round trip,
-// against the same program on the direct link, and against the floor through the same relay.
+// "Gerar" over links whose round trip is longer by 0, 1 and 5 ms, as on the server's machine, across a
+// building and to a branch office: a relay delays each direction by half the added round trip. The
+// program through the relay against the same program on the direct link, and against the floor of its
+// pipelined statements through the same relay. On the direct link, the run as it is sent against the
+// same run sent one statement at a time, with the peak growth of memory of each; over 1 ms, the run
+// sent one statement at a time against itself on the direct link, which is what the wait per
+// statement costs.
 void slowLinkFigures(Program& program, Bench::Database& db, const Options& options,
                      const std::function<void(Measure::Figure)>& keep)
 {
+    using Envio = PedidoAgrupado::Envio;
     const QString direct = Bench::env("QUELVAR_PG_PORT");
     const auto label = [](const Bench::GerarCase& c, int rtt, const char* against) {
         return QStringLiteral("%1, +%2 ms, %3")
@@ -450,29 +467,47 @@ void slowLinkFigures(Program& program, Bench::Database& db, const Options& optio
             .arg(rtt)
             .arg(QString::fromLatin1(against));
     };
-    for (const int rtt : {1, 5}) {
-        SlowLink link(direct.toInt(), rtt * 500);
-        const QString slow = QString::number(link.port());
-        const Bench::Conn slowConn = Bench::connect(db.name(), slow);
-        GerarFloor floor(slowConn.get(), kFuncionario);
+    const auto gerarThrough = [&](const QString& port, const Bench::GerarCase& c, std::vector<std::string>& rows,
+                                  Envio envio) {
+        program.connectThrough(port);
+        std::vector<std::string> written;
+        const Sample sample = programGerar(program, db, c, written, envio);
+        if (!rows.empty() && written != rows)
+            throw std::runtime_error("the program wrote different orders over two links or two ways");
+        rows = std::move(written);
+        return sample;
+    };
+    for (const Bench::GerarCase& c : {Bench::kGerarCases[1], Bench::kGerarCases[2]}) {
+        progress(QStringLiteral("%1 sent one statement at a time").arg(QString::fromLatin1(c.name)));
+        std::vector<std::string> rows;
+        keep(Measure::compare(
+            label(c, 0, "against one at a time"), QStringLiteral("peak growth"), options.pairs,
+            [&] { return gerarThrough(direct, c, rows, Envio::Encadeado); },
+            [&] { return gerarThrough(direct, c, rows, Envio::UmAUm); }));
+    }
+    for (const int rtt : {0, 1, 5}) {
+        std::optional<SlowLink> link;
+        if (rtt > 0)
+            link.emplace(direct.toInt(), rtt * 500);
+        const QString port = link ? QString::number(link->port()) : direct;
+        const Bench::Conn floorConn = Bench::connect(db.name(), port);
+        GerarFloor floor(floorConn.get(), kFuncionario);
         for (const Bench::GerarCase& c : {Bench::kGerarCases[0], Bench::kGerarCases[1]}) {
             progress(QStringLiteral("%1 over a round trip %2 ms longer").arg(QString::fromLatin1(c.name)).arg(rtt));
             std::vector<std::string> rows;
-            const auto overTheLink = [&] {
-                program.connectThrough(slow);
-                return programGerar(program, db, c, rows);
-            };
-            keep(Measure::compare(label(c, rtt, "against direct"), {}, options.pairs, overTheLink, [&] {
-                program.connectThrough(direct);
-                std::vector<std::string> directRows;
-                const Sample sample = programGerar(program, db, c, directRows);
-                if (directRows != rows)
-                    throw std::runtime_error("the program wrote different orders over the two links");
-                return sample;
-            }));
+            const auto overTheLink = [&] { return gerarThrough(port, c, rows, Envio::Encadeado); };
+            if (rtt > 0)
+                keep(Measure::compare(label(c, rtt, "against direct"), {}, options.pairs, overTheLink,
+                                      [&] { return gerarThrough(direct, c, rows, Envio::Encadeado); }));
+            if (rtt == 1)
+                keep(Measure::compare(label(c, rtt, "one at a time against direct"), {}, options.pairs,
+                                      [&] { return gerarThrough(port, c, rows, Envio::UmAUm); },
+                                      [&] { return gerarThrough(direct, c, rows, Envio::UmAUm); }));
+            if (rows.empty())
+                overTheLink();
             floor.listar(c.client);
-            keep(Measure::compare(label(c, rtt, "floor"), {}, options.pairs, overTheLink,
-                                  [&] { return floorGerar(floor, db, rows); }));
+            keep(Measure::compare(label(c, rtt, "pipelined floor"), {}, options.pairs, overTheLink,
+                                  [&] { return floorGerar(floor, db, rows, GerarFloor::Way::Pipelined); }));
         }
     }
     program.connectThrough(direct);
