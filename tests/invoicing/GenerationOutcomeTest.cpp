@@ -2,6 +2,7 @@
 
 #include "LinkCutter.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
 
 #include <thread>
@@ -243,6 +244,40 @@ TEST_F(GenerationOutcomeTest, AfterALostLinkTheNextSelectionWorksAndSaysTheLinkW
     // The notice gives way to the next change of the ticks.
     tickRows({0});
     EXPECT_EQ(status(), QStringLiteral("1 nota marcada - Valor 1.234,50"));
+}
+
+// The network goes dead in the middle of the run, with the order's lines on their way: the clerk is
+// told within the bound that nothing was written, and once the network is back the list is read and
+// the order written.
+TEST_F(GenerationOutcomeTest, ANetworkThatGoesDeadMidRunIsReportedWithinTheBoundAndTheNextRunWrites)
+{
+    cutter.cutOn("INSERT INTO public.pvi", LinkCutter::When::NetworkGoesDead);
+    QElapsedTimer clock;
+    clock.start();
+    gerar();
+    const qint64 ms = clock.elapsed();
+
+    ASSERT_TRUE(cutter.hasCut());
+    EXPECT_LT(ms, 35000);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_TRUE(messages().front().startsWith(
+        QStringLiteral("Erro no item da nota 101, produto 500:\nA conexão com o banco de dados foi perdida.")))
+        << messages().front().toStdString();
+    EXPECT_EQ(count("pv"), QStringLiteral("0"));
+    EXPECT_EQ(count("pvi"), QStringLiteral("0"));
+
+    // The list could not be read again either, and says so.
+    EXPECT_TRUE(messages().front().contains(QStringLiteral("a lista de notas não pôde ser lida de novo")));
+
+    cutter.restore();
+    selecionar(QStringLiteral("7"));
+    tickRows({0, 1});
+    const std::size_t before = messages().size();
+    gerar();
+    ASSERT_EQ(messages().size(), before + 1);
+    EXPECT_EQ(messages().back(), gravadoComSucesso());
+    EXPECT_EQ(count("pv"), QStringLiteral("1"));
+    EXPECT_EQ(count("pvi"), QStringLiteral("2"));
 }
 
 struct LockHeld {

@@ -149,6 +149,12 @@ void LinkCutter::relay()
                 const std::lock_guard lock(m_mutex);
                 if (!m_marker.isEmpty() && chunk.contains(m_marker)) {
                     m_marker.clear();
+                    if (m_when == When::NetworkGoesDead) {
+                        m_swallowing = true;
+                        link.dead = true;
+                        m_cut = true;
+                        continue;
+                    }
                     if (m_when == When::BeforeTheServerSeesIt) {
                         if (m_atTheCut)
                             m_atTheCut();

@@ -15,7 +15,9 @@
 // nothing gets through in either direction, new links included.
 class LinkCutter {
 public:
-    enum class When { BeforeTheServerSeesIt, AfterTheServerAnswered };
+    // NetworkGoesDead: the statement and everything after it is swallowed, as by swallow(); the link
+    // stays open until the program closes it, and only then does the server see the client go.
+    enum class When { BeforeTheServerSeesIt, AfterTheServerAnswered, NetworkGoesDead };
 
     explicit LinkCutter(int serverPort);
     ~LinkCutter();
