@@ -2,6 +2,10 @@
 
 #include "ServerLog.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTimer>
+
 #include <set>
 
 namespace {
@@ -235,5 +239,100 @@ TEST_F(SentWithoutWaitingTest, ARefusedRowIsNamedAsTheRunThatWaitsNamesIt)
     EXPECT_TRUE(semEsperar.rows.isEmpty());
     EXPECT_TRUE(umAUm.rows.isEmpty());
 }
+
+// How the clerk stops a long run: Esc, or the waiting panel's "Cancelar".
+struct Desistencia {
+    const char* name;
+    bool esc;
+};
+
+void PrintTo(const Desistencia& d, std::ostream* out)
+{
+    *out << d.name;
+}
+
+class LongRunTest : public SentWithoutWaitingTest, public ::testing::WithParamInterface<Desistencia> {
+protected:
+    static constexpr int kNotas = 40;
+
+    // 40 invoices of one item each, and a host trigger that makes each order line take 50 ms.
+    void SetUp() override
+    {
+        SentWithoutWaitingTest::SetUp();
+        QString sql;
+        for (int nota = 1; nota <= kNotas; ++nota) {
+            sql += Nota{.cod = nota, .num = 100 + nota}.sql();
+            sql += item(nota, 1, 500 + nota, QStringLiteral("1"), QStringLiteral("1"));
+        }
+        db().exec(sql + QStringLiteral(
+                            "create or replace function demora() returns trigger language plpgsql as $$ "
+                            "begin perform pg_sleep(0.05); return new; end $$; "
+                            "create trigger demora before insert on pvi for each row execute function demora();"));
+        selecionar(QStringLiteral("7"));
+        for (int row = 0; row < lista().recordCount(); ++row)
+            doubleClickRow(row);
+    }
+
+    void TearDown() override
+    {
+        db().exec(QStringLiteral("drop trigger if exists demora on pvi; drop function if exists demora()"));
+        SentWithoutWaitingTest::TearDown();
+    }
+
+    // The waiting panel's button, while it shows.
+    QAbstractButton* cancelar() const
+    {
+        for (QAbstractButton* button : form->findChildren<QAbstractButton*>())
+            if (button->text() == QStringLiteral("Cancelar") && button->isVisible())
+                return button;
+        return nullptr;
+    }
+};
+
+// Past its first second the run says how far it is, in invoices, and the panel offers a way out;
+// taking it rolls the run back, says nothing was written, and leaves the invoices ticked, so that the
+// next Gerar writes the order.
+TEST_P(LongRunTest, ShowsHowFarItIsAndTheClerkCanStopItWithNothingWritten)
+{
+    QStringList progress;
+    bool stopped = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (form->ProgressBar1->isVisible() && !progress.contains(form->ProgressBar1->text()))
+            progress << form->ProgressBar1->text();
+        if (stopped || progress.size() < 2 || !cancelar())
+            return;
+        stopped = true;
+        if (GetParam().esc)
+            QTest::keyClick(form->DBGrid1, Qt::Key_Escape);
+        else
+            cancelar()->click();
+    });
+    look.start(20);
+    form->bb_gerar->click();
+    look.stop();
+
+    ASSERT_TRUE(stopped) << "the run ended before it could be stopped";
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_TRUE(progress.first().endsWith(QStringLiteral(" de 40 notas"))) << progress.join(u'|').toStdString();
+    EXPECT_FALSE(form->ProgressBar1->isVisible());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages()[0].startsWith(
+        QStringLiteral("A geração do pedido foi cancelada a pedido do usuário; nada foi gravado.")))
+        << messages()[0].toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from pv")), QStringLiteral("0"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from pvi")), QStringLiteral("0"));
+    EXPECT_EQ(ticked().size(), kNotas);
+
+    db().exec(QStringLiteral("drop trigger demora on pvi"));
+    form->bb_gerar->click();
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1], gravadoComSucesso(db().scalar(QStringLiteral("select max(pvcod) from pv"))));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from pvi")), QStringLiteral("40"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LongRunTest,
+                         ::testing::Values(Desistencia{"Esc", true}, Desistencia{"Cancelar", false}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
