@@ -289,8 +289,8 @@ protected:
     }
 };
 
-// Past its first second the run says how far it is, in invoices, and the panel offers a way out;
-// taking it rolls the run back, says nothing was written, and leaves the invoices ticked, so that the
+// Past its first second the run says how far it is, in invoices, and the panel offers a way out while
+// the rest of the window takes no keys or clicks; taking it rolls the run back, says nothing was written, and leaves the invoices ticked, so that the
 // next Gerar writes the order.
 TEST_P(LongRunTest, ShowsHowFarItIsAndTheClerkCanStopItWithNothingWritten)
 {
@@ -303,6 +303,9 @@ TEST_P(LongRunTest, ShowsHowFarItIsAndTheClerkCanStopItWithNothingWritten)
         if (stopped || progress.size() < 2 || !cancelar())
             return;
         stopped = true;
+        // What the clerk does meanwhile elsewhere in the window is held off, not kept for later.
+        QTest::keyClick(form->EditCli, Qt::Key_9);
+        QTest::mouseClick(form->bb_gerar, Qt::LeftButton);
         if (GetParam().esc)
             QTest::keyClick(form->DBGrid1, Qt::Key_Escape);
         else
@@ -323,6 +326,7 @@ TEST_P(LongRunTest, ShowsHowFarItIsAndTheClerkCanStopItWithNothingWritten)
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from pv")), QStringLiteral("0"));
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from pvi")), QStringLiteral("0"));
     EXPECT_EQ(ticked().size(), kNotas);
+    EXPECT_EQ(form->EditCli->text(), QStringLiteral("7"));
 
     db().exec(QStringLiteral("drop trigger demora on pvi"));
     form->bb_gerar->click();
