@@ -259,8 +259,8 @@ void GerarFloor::send(const std::string& text, const std::vector<const char*>& v
         return;
     }
     ++m_sent[text];
-    if (!PQsendQueryPrepared(m_conn, m_names.at(text).c_str(), static_cast<int>(values.size()), values.data(),
-                             nullptr, nullptr, 0))
+    if (!PQsendQueryPrepared(m_conn, m_names.at(text).c_str(), static_cast<int>(values.size()), values.data(), nullptr,
+                             nullptr, 0))
         throw std::runtime_error(std::string("floor: ") + PQerrorMessage(m_conn));
     ++m_unanswered;
 }
@@ -313,8 +313,8 @@ void GerarFloor::mesclar(const PGresult* itens, int row, const std::string& seqp
     const char* const produto = get(Item::produto, "0");
     const char* const empresa = get(Item::empresa, "0");
     // The item's amounts in the order of a line's.
-    const Item amounts[7] = {Item::vl,        Item::vltabunit, Item::custocompra, Item::custoreal,
-                             Item::vlfrete,   Item::vlicmsst,  Item::vlipi};
+    const Item amounts[7] = {Item::vl,      Item::vltabunit, Item::custocompra, Item::custoreal,
+                             Item::vlfrete, Item::vlicmsst,  Item::vlipi};
     const std::optional<Linha> atual = linhaAtual(produto, empresa, seqpv);
     Linha nova{std::llround(std::nearbyint(number(get(Item::qtde, "0")))), {}};
     for (int i = 0; i < 7; ++i)
@@ -349,40 +349,40 @@ void GerarFloor::mesclar(const PGresult* itens, int row, const std::string& seqp
     std::string infadprod = get(Item::infadprod, "");
     infadprod.erase(infadprod.find_last_not_of(' ') + 1);
     send(kInsere, {get(Item::cadusu, "0"),
-                  get(Item::cadhorario, zeroDateTime),
-                  get(Item::altusu, "0"),
-                  get(Item::althorario, zeroDateTime),
-                  "Quelvar",
-                  "TL",
-                  empresa,
-                  seqpv.c_str(),
-                  produto,
-                  get(Item::uvecod, "0"),
-                  get(Item::uvedes, ""),
-                  get(Item::uveun, ""),
-                  uvemult.c_str(),
-                  qtde.c_str(),
-                  qtde.c_str(),
-                  qtde.c_str(),
-                  get(Item::vltabunit, "0"),
-                  get(Item::vlunit, "0"),
-                  get(Item::vl, "0"),
-                  get(Item::custocompra, "0"),
-                  get(Item::custoreal, "0"),
-                  "0",
-                  "",
-                  "0",
-                  "0",
-                  get(Item::vlicmsst, "0"),
-                  get(Item::vlipi, "0"),
-                  get(Item::seq, "0"),
-                  get(Item::basedebcred, "0"),
-                  "0",
-                  get(Item::vlfrete, "0"),
-                  "0",
-                  infadprod.c_str(),
-                  get(Item::pedcli, "0"),
-                  get(Item::metrocubico, "0")});
+                   get(Item::cadhorario, zeroDateTime),
+                   get(Item::altusu, "0"),
+                   get(Item::althorario, zeroDateTime),
+                   "Quelvar",
+                   "TL",
+                   empresa,
+                   seqpv.c_str(),
+                   produto,
+                   get(Item::uvecod, "0"),
+                   get(Item::uvedes, ""),
+                   get(Item::uveun, ""),
+                   uvemult.c_str(),
+                   qtde.c_str(),
+                   qtde.c_str(),
+                   qtde.c_str(),
+                   get(Item::vltabunit, "0"),
+                   get(Item::vlunit, "0"),
+                   get(Item::vl, "0"),
+                   get(Item::custocompra, "0"),
+                   get(Item::custoreal, "0"),
+                   "0",
+                   "",
+                   "0",
+                   "0",
+                   get(Item::vlicmsst, "0"),
+                   get(Item::vlipi, "0"),
+                   get(Item::seq, "0"),
+                   get(Item::basedebcred, "0"),
+                   "0",
+                   get(Item::vlfrete, "0"),
+                   "0",
+                   infadprod.c_str(),
+                   get(Item::pedcli, "0"),
+                   get(Item::metrocubico, "0")});
 }
 
 int GerarFloor::gerar(Way way)

@@ -500,9 +500,10 @@ void slowLinkFigures(Program& program, Bench::Database& db, const Options& optio
                 keep(Measure::compare(label(c, rtt, "against direct"), {}, options.pairs, overTheLink,
                                       [&] { return gerarThrough(direct, c, rows, Envio::Encadeado); }));
             if (rtt == 1)
-                keep(Measure::compare(label(c, rtt, "one at a time against direct"), {}, options.pairs,
-                                      [&] { return gerarThrough(port, c, rows, Envio::UmAUm); },
-                                      [&] { return gerarThrough(direct, c, rows, Envio::UmAUm); }));
+                keep(Measure::compare(
+                    label(c, rtt, "one at a time against direct"), {}, options.pairs,
+                    [&] { return gerarThrough(port, c, rows, Envio::UmAUm); },
+                    [&] { return gerarThrough(direct, c, rows, Envio::UmAUm); }));
             if (rows.empty())
                 overTheLink();
             floor.listar(c.client);

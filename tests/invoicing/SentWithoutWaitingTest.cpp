@@ -264,10 +264,10 @@ protected:
             sql += Nota{.cod = nota, .num = 100 + nota}.sql();
             sql += item(nota, 1, 500 + nota, QStringLiteral("1"), QStringLiteral("1"));
         }
-        db().exec(sql + QStringLiteral(
-                            "create or replace function demora() returns trigger language plpgsql as $$ "
-                            "begin perform pg_sleep(0.05); return new; end $$; "
-                            "create trigger demora before insert on pvi for each row execute function demora();"));
+        db().exec(sql +
+                  QStringLiteral("create or replace function demora() returns trigger language plpgsql as $$ "
+                                 "begin perform pg_sleep(0.05); return new; end $$; "
+                                 "create trigger demora before insert on pvi for each row execute function demora();"));
         selecionar(QStringLiteral("7"));
         for (int row = 0; row < lista().recordCount(); ++row)
             doubleClickRow(row);
@@ -290,8 +290,8 @@ protected:
 };
 
 // Past its first second the run says how far it is, in invoices, and the panel offers a way out while
-// the rest of the window takes no keys or clicks; taking it rolls the run back, says nothing was written, and leaves the invoices ticked, so that the
-// next Gerar writes the order.
+// the rest of the window takes no keys or clicks; taking it rolls the run back, says nothing was written, and leaves
+// the invoices ticked, so that the next Gerar writes the order.
 TEST_P(LongRunTest, ShowsHowFarItIsAndTheClerkCanStopItWithNothingWritten)
 {
     QStringList progress;
@@ -335,8 +335,7 @@ TEST_P(LongRunTest, ShowsHowFarItIsAndTheClerkCanStopItWithNothingWritten)
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from pvi")), QStringLiteral("40"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, LongRunTest,
-                         ::testing::Values(Desistencia{"Esc", true}, Desistencia{"Cancelar", false}),
+INSTANTIATE_TEST_SUITE_P(Ways, LongRunTest, ::testing::Values(Desistencia{"Esc", true}, Desistencia{"Cancelar", false}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
