@@ -5,7 +5,9 @@
 # make the order once the trigger is gone. Then the server process behind the program is stopped
 # (SIGSTOP), as a hung server would be: Selecionar waits, the cancel that Esc sends is never answered,
 # and within a bound the program leaves that link and says so, the window alive; with the server going
-# again the list is read. Real keys on a virtual X server; what happened is read from the database, the server's
+# again the list is read. Last, a Selecionar that waits for a lock is given up with a click on the
+# panel's Cancelar, and the server answers that cancel at once. Real keys and clicks on a virtual X
+# server; what happened is read from the database, the server's
 # log and the screen (by OCR).
 #
 #   tests/e2e/wait_and_cancel.sh PROGRAM SOURCE_DIR
@@ -72,6 +74,18 @@ status_bar_reads() {
 }
 panel_text="Aguardando o banco de dados..."
 panel_shown() { [[ "$(waiting_panel_reads)" == *"$panel_text"* ]]; }
+
+# The middle of the waiting panel's "Cancelar" in the window, as "X Y", from where OCR finds the word.
+cancel_button_at() {
+    local w h left top
+    read -r w h < <(shot_size)
+    left=$((w / 2 - 150))
+    top=$((h - 68))
+    convert "$e2e_work/shot.png" -crop "300x44+$left+$top" +repage -resize 300% -colorspace Gray "$e2e_work/part.png"
+    tesseract "$e2e_work/part.png" - --psm 7 tsv 2>/dev/null |
+        awk -F'\t' -v left="$left" -v top="$top" '$12 == "Cancelar" {
+            printf "%d %d\n", left + ($7 + $9 / 2) / 3, top + ($8 + $10 / 2) / 3; exit }'
+}
 
 # Polls a condition until it holds, at most SECONDS seconds; OCR takes its time on a loaded machine,
 # so the bound is a time, not a number of tries.
@@ -218,5 +232,36 @@ all_ticked() { shoot "$window" && [[ "$(status_bar_reads)" == "$listed notas mar
 within 15 "the status bar to count $listed ticked invoices" all_ticked
 printf 'e2e: Selecionar on %s stopped server process(es) gave up %s ms after Esc; the list was read again\n' \
     "${#pids[@]}" "$took"
+
+# --- a click on Cancelar gives up a Selecionar that waits for a lock ---------------------------------
+
+# Another session holds the invoices' table; it is ended once the click was heard, or by the
+# database's removal when the test fails.
+holder_name="quelvar_e2e_lock_holder"
+PGAPPNAME="$holder_name" psql_in "$database" -c "begin; lock table nf in access exclusive mode; select pg_sleep(60)" \
+    >/dev/null 2>&1 &
+holder_job=$!
+wait_for "select count(*) from pg_locks l join pg_stat_activity a using (pid)
+          where a.application_name = '$holder_name' and l.relation = 'nf'::regclass and l.granted" 1
+xdotool key alt+s
+button=""
+cancel_shown() { shoot "$window" && panel_shown && button="$(cancel_button_at)" && [[ -n "$button" ]]; }
+within 15 "the waiting panel of Selecionar, with its Cancelar" cancel_shown
+read -r x y <<<"$button"
+xdotool mousemove --window "$window" "$x" "$y" click 1
+clicked="$(now_ms)"
+within 10 "the error box of the Selecionar cancelled by the click" error_box_shown
+took=$(($(now_ms) - clicked))
+# Well within the time the program gives a server to answer a cancel: this one was answered.
+((took < 4000)) || fail "the error box came $took ms after the click"
+expect_error_box_says "A operação foi cancelada a pedido do usuário; nada do que ela fazia foi gravado."
+[[ "$(error_box_reads)" != *"respondeu ao cancelamento"* ]] || fail "the server did not answer the cancel"
+[[ "$(value "select count(*) from pg_stat_activity where application_name = '$holder_name'")" == 1 ]] ||
+    fail "the lock holder went before the click"
+value "select pg_terminate_backend(pid) from pg_stat_activity where application_name = '$holder_name'" >/dev/null
+wait "$holder_job" || true
+xdotool key Return
+within 10 "the error box to go" error_box_gone
+printf 'e2e: a click on Cancelar gave up a Selecionar waiting for a lock %s ms after it\n' "$took"
 
 kill "$program_pid" 2>/dev/null || true
