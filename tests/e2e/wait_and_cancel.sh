@@ -7,8 +7,7 @@
 # and within a bound the program leaves that link and says so, the window alive; with the server going
 # again the list is read. Last, a Selecionar that waits for a lock is given up with a click on the
 # panel's Cancelar, and the server answers that cancel at once. Real keys and clicks on a virtual X
-# server; what happened is read from the database, the server's
-# log and the screen (by OCR).
+# server; what happened is read from the database, the server's log and the screen (by OCR).
 #
 #   tests/e2e/wait_and_cancel.sh PROGRAM SOURCE_DIR
 set -euo pipefail
