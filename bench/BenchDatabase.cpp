@@ -15,14 +15,14 @@ QString env(const char* name)
     return QString::fromUtf8(value);
 }
 
-Conn connect(const QString& database)
+Conn connect(const QString& database, const QString& port)
 {
-    const QByteArray host = env("QUELVAR_PG_HOST").toUtf8(), port = env("QUELVAR_PG_PORT").toUtf8(),
+    const QByteArray host = env("QUELVAR_PG_HOST").toUtf8(), portText = port.toUtf8(),
                      user = env("QUELVAR_PG_USER").toUtf8(), password = env("QUELVAR_PG_PASSWORD").toUtf8(),
                      dbname = database.toUtf8();
     const char* keywords[] = {"host", "port", "user", "password", "dbname", nullptr};
-    const char* values[] = {host.constData(),     port.constData(),   user.constData(),
-                            password.constData(), dbname.constData(), nullptr};
+    const char* values[] = {host.constData(),     portText.constData(), user.constData(),
+                            password.constData(), dbname.constData(),   nullptr};
     Conn conn(PQconnectdbParams(keywords, values, 0));
     if (PQstatus(conn.get()) != CONNECTION_OK)
         throw std::runtime_error("bench database: " + std::string(PQerrorMessage(conn.get())));

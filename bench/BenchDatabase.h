@@ -24,8 +24,9 @@ using Result = std::unique_ptr<PGresult, ResultFree>;
 
 QString env(const char* name);
 
-// A plain connection with password authentication over TCP, as the program makes it.
-Conn connect(const QString& database);
+// A plain connection with password authentication over TCP, as the program makes it; to the
+// server's own port unless another (a relay's) is given.
+Conn connect(const QString& database, const QString& port = env("QUELVAR_PG_PORT"));
 // Runs statements; throws with the server's message on error.
 void exec(PGconn* conn, const std::string& sql);
 Result query(PGconn* conn, const std::string& sql);

@@ -1,5 +1,6 @@
 #include "GerarFloor.h"
 
+#include "Conversions.h"
 #include "ReservaDoCliente.h"
 
 #include <cmath>
@@ -251,6 +252,58 @@ void GerarFloor::listar(int cliente)
     m_codPlpg = PQgetvalue(cobranca.get(), 0, 1);
 }
 
+void GerarFloor::send(const std::string& text, const std::vector<const char*>& values)
+{
+    if (m_way == Way::OneAtATime) {
+        run(text, values);
+        return;
+    }
+    ++m_sent[text];
+    if (!PQsendQueryPrepared(m_conn, m_names.at(text).c_str(), static_cast<int>(values.size()), values.data(), nullptr,
+                             nullptr, 0))
+        throw std::runtime_error(std::string("floor: ") + PQerrorMessage(m_conn));
+    ++m_unanswered;
+}
+
+Bench::Result GerarFloor::awaitSent()
+{
+    if (!PQpipelineSync(m_conn))
+        throw std::runtime_error(std::string("floor: ") + PQerrorMessage(m_conn));
+    Bench::Result last;
+    for (; m_unanswered > 0; --m_unanswered) {
+        last.reset(PQgetResult(m_conn));
+        Bench::check(m_conn, last.get(), "floor statement");
+        // Every answer ends with a null result.
+        if (const Bench::Result more(PQgetResult(m_conn)); more)
+            throw std::runtime_error("floor: a statement answered twice");
+    }
+    const Bench::Result sync(PQgetResult(m_conn));
+    if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC)
+        throw std::runtime_error("floor: the pipeline did not end where it was synced");
+    return last;
+}
+
+// The order's amount columns keep four decimals, its table value six: the amounts read back.
+constexpr int kCasas[7] = {4, 6, 4, 4, 4, 4, 4};
+
+std::optional<GerarFloor::Linha> GerarFloor::linhaAtual(const char* produto, const char* empresa,
+                                                        const std::string& seqpv)
+{
+    if (m_way == Way::Pipelined) {
+        send(kLinha, {produto, empresa, seqpv.c_str()});
+        const auto known = m_linhas.find({produto, empresa});
+        return known == m_linhas.end() ? std::nullopt : std::optional<Linha>(known->second);
+    }
+    const Bench::Result linha = run(kLinha, {produto, empresa, seqpv.c_str()});
+    if (PQntuples(linha.get()) == 0)
+        return std::nullopt;
+    Linha atual{std::llround(std::nearbyint(number(PQgetvalue(linha.get(), 0, 0)))), {}};
+    const int columns[7] = {1, 3, 4, 5, 6, 7, 8};
+    for (int i = 0; i < 7; ++i)
+        atual.valores[i] = number(PQgetvalue(linha.get(), 0, columns[i]));
+    return atual;
+}
+
 void GerarFloor::mesclar(const PGresult* itens, int row, const std::string& seqpv)
 {
     const auto get = [&](Item item, const char* otherwise) {
@@ -259,20 +312,34 @@ void GerarFloor::mesclar(const PGresult* itens, int row, const std::string& seqp
     };
     const char* const produto = get(Item::produto, "0");
     const char* const empresa = get(Item::empresa, "0");
-    const Bench::Result linha = run(kLinha, {produto, empresa, seqpv.c_str()});
-    if (PQntuples(linha.get()) > 0) {
-        const auto atual = [&](int column) { return number(PQgetvalue(linha.get(), 0, column)); };
-        const auto soma = [&](Item item, int column) {
-            return floatText(static_cast<double>(static_cast<long double>(number(get(item, "0"))) +
-                                                 static_cast<long double>(atual(column))));
+    // The item's amounts in the order of a line's.
+    const Item amounts[7] = {Item::vl,      Item::vltabunit, Item::custocompra, Item::custoreal,
+                             Item::vlfrete, Item::vlicmsst,  Item::vlipi};
+    const std::optional<Linha> atual = linhaAtual(produto, empresa, seqpv);
+    Linha nova{std::llround(std::nearbyint(number(get(Item::qtde, "0")))), {}};
+    for (int i = 0; i < 7; ++i)
+        nova.valores[i] = number(get(amounts[i], "0"));
+    if (m_way == Way::Pipelined) {
+        Linha kept = nova;
+        if (atual)
+            kept.qtde += atual->qtde;
+        for (int i = 0; i < 7; ++i)
+            kept.valores[i] = Conversions::asKeptInNumeric(
+                atual ? static_cast<double>(static_cast<long double>(nova.valores[i]) + atual->valores[i])
+                      : nova.valores[i],
+                kCasas[i]);
+        m_linhas[{produto, empresa}] = kept;
+    }
+    if (atual) {
+        const auto soma = [&](int i) {
+            return floatText(static_cast<double>(static_cast<long double>(nova.valores[i]) +
+                                                 static_cast<long double>(atual->valores[i])));
         };
-        const std::string qtdeNova = std::to_string(std::llround(std::nearbyint(number(get(Item::qtde, "0")))) +
-                                                    std::llround(std::nearbyint(atual(0))));
-        const std::string v1 = soma(Item::vl, 1), v2 = soma(Item::vltabunit, 3), v3 = soma(Item::custocompra, 4),
-                          v4 = soma(Item::custoreal, 5), v5 = soma(Item::vlfrete, 6), v6 = soma(Item::vlicmsst, 7),
-                          v7 = soma(Item::vlipi, 8);
-        run(kAtualiza, {qtdeNova.c_str(), v1.c_str(), v2.c_str(), v3.c_str(), v4.c_str(), v5.c_str(), v6.c_str(),
-                        v7.c_str(), produto, empresa, seqpv.c_str()});
+        const std::string qtdeNova = std::to_string(nova.qtde + atual->qtde);
+        const std::string v1 = soma(0), v2 = soma(1), v3 = soma(2), v4 = soma(3), v5 = soma(4), v6 = soma(5),
+                          v7 = soma(6);
+        send(kAtualiza, {qtdeNova.c_str(), v1.c_str(), v2.c_str(), v3.c_str(), v4.c_str(), v5.c_str(), v6.c_str(),
+                         v7.c_str(), produto, empresa, seqpv.c_str()});
         return;
     }
     const char* const zeroDateTime = "1899-12-30 00:00:00";
@@ -281,45 +348,47 @@ void GerarFloor::mesclar(const PGresult* itens, int row, const std::string& seqp
     // A fixed-length text comes padded with blanks; the program writes it without them.
     std::string infadprod = get(Item::infadprod, "");
     infadprod.erase(infadprod.find_last_not_of(' ') + 1);
-    run(kInsere, {get(Item::cadusu, "0"),
-                  get(Item::cadhorario, zeroDateTime),
-                  get(Item::altusu, "0"),
-                  get(Item::althorario, zeroDateTime),
-                  "Quelvar",
-                  "TL",
-                  empresa,
-                  seqpv.c_str(),
-                  produto,
-                  get(Item::uvecod, "0"),
-                  get(Item::uvedes, ""),
-                  get(Item::uveun, ""),
-                  uvemult.c_str(),
-                  qtde.c_str(),
-                  qtde.c_str(),
-                  qtde.c_str(),
-                  get(Item::vltabunit, "0"),
-                  get(Item::vlunit, "0"),
-                  get(Item::vl, "0"),
-                  get(Item::custocompra, "0"),
-                  get(Item::custoreal, "0"),
-                  "0",
-                  "",
-                  "0",
-                  "0",
-                  get(Item::vlicmsst, "0"),
-                  get(Item::vlipi, "0"),
-                  get(Item::seq, "0"),
-                  get(Item::basedebcred, "0"),
-                  "0",
-                  get(Item::vlfrete, "0"),
-                  "0",
-                  infadprod.c_str(),
-                  get(Item::pedcli, "0"),
-                  get(Item::metrocubico, "0")});
+    send(kInsere, {get(Item::cadusu, "0"),
+                   get(Item::cadhorario, zeroDateTime),
+                   get(Item::altusu, "0"),
+                   get(Item::althorario, zeroDateTime),
+                   "Quelvar",
+                   "TL",
+                   empresa,
+                   seqpv.c_str(),
+                   produto,
+                   get(Item::uvecod, "0"),
+                   get(Item::uvedes, ""),
+                   get(Item::uveun, ""),
+                   uvemult.c_str(),
+                   qtde.c_str(),
+                   qtde.c_str(),
+                   qtde.c_str(),
+                   get(Item::vltabunit, "0"),
+                   get(Item::vlunit, "0"),
+                   get(Item::vl, "0"),
+                   get(Item::custocompra, "0"),
+                   get(Item::custoreal, "0"),
+                   "0",
+                   "",
+                   "0",
+                   "0",
+                   get(Item::vlicmsst, "0"),
+                   get(Item::vlipi, "0"),
+                   get(Item::seq, "0"),
+                   get(Item::basedebcred, "0"),
+                   "0",
+                   get(Item::vlfrete, "0"),
+                   "0",
+                   infadprod.c_str(),
+                   get(Item::pedcli, "0"),
+                   get(Item::metrocubico, "0")});
 }
 
-int GerarFloor::gerar()
+int GerarFloor::gerar(Way way)
 {
+    m_way = way;
+    m_linhas.clear();
     std::string numeros, empresas;
     for (const Nota& nota : m_notas) {
         numeros += (numeros.empty() ? "{" : ",") + nota.nfnum;
@@ -341,6 +410,8 @@ int GerarFloor::gerar()
     nenhumaJaAgrupada();
     const Bench::Result numero = run(kNumero, {});
     const std::string seqpv = PQgetvalue(numero.get(), 0, 0);
+    if (way == Way::Pipelined && !PQenterPipelineMode(m_conn))
+        throw std::runtime_error(std::string("floor: ") + PQerrorMessage(m_conn));
     double total = 0, frete = 0, desconto = 0, seguro = 0, pesoliq = 0, pesobruto = 0;
     std::string notas = "Notas Agrupadas - ";
     for (const Nota& nota : m_notas) {
@@ -351,12 +422,23 @@ int GerarFloor::gerar()
         pesoliq += nota.nfpesoliq;
         pesobruto += nota.nfpesobruto;
         notas += nota.nfnum + ", ";
-        const Bench::Result itens = run(kItens, {nota.nfcod.c_str(), nota.nfempparcod.c_str()});
+        Bench::Result itens;
+        if (way == Way::Pipelined) {
+            send(kItens, {nota.nfcod.c_str(), nota.nfempparcod.c_str()});
+            itens = awaitSent();
+        } else {
+            itens = run(kItens, {nota.nfcod.c_str(), nota.nfempparcod.c_str()});
+        }
         if (m_itemColumns.empty())
             for (const char* name : kItemNames)
                 m_itemColumns.push_back(PQfnumber(itens.get(), name));
         for (int row = 0; row < PQntuples(itens.get()); ++row)
             mesclar(itens.get(), row, seqpv);
+    }
+    if (way == Way::Pipelined) {
+        awaitSent();
+        if (!PQexitPipelineMode(m_conn))
+            throw std::runtime_error(std::string("floor: ") + PQerrorMessage(m_conn));
     }
     const Nota& ultima = m_notas.back();
     const Bench::Result nome = run(kNomeCliente, {ultima.nfparcod.c_str()});

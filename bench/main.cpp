@@ -6,6 +6,7 @@
 #include "LoadFigure.h"
 #include "Measure.h"
 #include "ModalWatcher.h"
+#include "SlowLink.h"
 
 #include "Application.h"
 #include "Eventos.h"
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -47,7 +49,7 @@ struct Options {
 [[noreturn]] void usage()
 {
     std::cerr
-        << "usage: quelvar_bench [--pairs N | --quick] [--only gerar,selection,pedidos,tick,search,startup,load]\n"
+        << "usage: quelvar_bench [--pairs N | --quick] [--only gerar,slow,selection,pedidos,tick,search,startup,load]\n"
            "  N odd, 7 by default (QUELVAR_BENCH_PAIRS); --quick is --pairs 3\n";
     std::exit(2);
 }
@@ -184,6 +186,17 @@ public:
     }
 
     QWidget* grid() const { return form->DBGrid1->viewport(); }
+
+    // The connection moved to another port, a relay's or the server's own, between runs.
+    void connectThrough(const QString& port)
+    {
+        Connection& connection = dm->FDConnection1;
+        if (connection.param(QStringLiteral("port")) == port && connection.connected())
+            return;
+        connection.close();
+        connection.setParam(QStringLiteral("port"), port);
+        connection.open();
+    }
     Query& list() const { return DM->FDQueryNF; }
 
     void select(int client, int expectedRows)
@@ -247,17 +260,26 @@ int expectedLines(const Bench::GerarCase& c)
 
 // One "Gerar" of the program on the client's whole list, ticked from the first title; the rows
 // it wrote are kept in `rows` and removed from the database.
-Sample programGerar(Program& program, Bench::Database& db, const Bench::GerarCase& c, std::vector<std::string>& rows)
+// `envio`: how the run's statements travel, without waiting for each answer as the program sends them
+// or one at a time; the run's peak growth of resident memory is kept with its time.
+Sample programGerar(Program& program, Bench::Database& db, const Bench::GerarCase& c, std::vector<std::string>& rows,
+                    PedidoAgrupado::Envio envio = PedidoAgrupado::Envio::Encadeado)
 {
+    program.form->envioDoPedido = envio;
     program.freshList(c.client, c.invoices);
     program.clickFirstTitle();
     QCoreApplication::processEvents();
     expectMessages({}, "tick all before Gerar");
     if (program.tickedRows() != c.invoices)
         throw std::runtime_error("the first title did not tick every invoice");
-    answerer->lookEvery(0);
+    answerer->lookEvery(1);
+    Measure::releaseFreeMemory();
+    Measure::resetPeak();
+    const double base = Measure::residentMB();
     const double ms = untilPainted(program.grid(), [&] { program.form->bb_gerar->click(); });
+    const double mb = Measure::peakMB() - base;
     answerer->lookEvery(kModalLook);
+    program.form->envioDoPedido = PedidoAgrupado::Envio::Encadeado;
     const std::vector<int> orders = db.orders();
     if (orders.size() != 1)
         throw std::runtime_error("Gerar did not write exactly one order");
@@ -267,13 +289,14 @@ Sample programGerar(Program& program, Bench::Database& db, const Bench::GerarCas
         throw std::runtime_error("the program's order has " + std::to_string(rows.size() - 1) + " lines, not " +
                                  std::to_string(expectedLines(c)));
     db.removeOrders();
-    return {ms};
+    return {ms, mb};
 }
 
-Sample floorGerar(GerarFloor& floor, Bench::Database& db, const std::vector<std::string>& programRows)
+Sample floorGerar(GerarFloor& floor, Bench::Database& db, const std::vector<std::string>& programRows,
+                  GerarFloor::Way way = GerarFloor::Way::OneAtATime)
 {
     int number = 0;
-    const double ms = Measure::milliseconds([&] { number = floor.gerar(); });
+    const double ms = Measure::milliseconds([&] { number = floor.gerar(way); });
     const std::vector<std::string> rows = db.orderRows(number);
     db.removeOrders();
     if (rows != programRows) {
@@ -311,6 +334,7 @@ void checkStatementTexts(Bench::Database& db)
         std::vector<std::string> rows;
         programGerar(program, db, Bench::kCheckCase, rows);
         floorGerar(floor, db, rows);
+        floorGerar(floor, db, rows, GerarFloor::Way::Pipelined);
         floorTexts = floor.sent();
     }
     db.logStatements(false);
@@ -425,6 +449,71 @@ QString thousands(int n)
     return QLocale(QLocale::English).toString(n);
 }
 
+// "Gerar" over links whose round trip is longer by 0, 1 and 5 ms, as on the server's machine, across a
+// building and to a branch office: a relay delays each direction by half the added round trip. The
+// program through the relay against the same program on the direct link, and against the floor of its
+// pipelined statements through the same relay. On the direct link, the run as it is sent against the
+// same run sent one statement at a time, with the peak growth of memory of each; over 1 ms, the run
+// sent one statement at a time against itself on the direct link, which is what the wait per
+// statement costs.
+void slowLinkFigures(Program& program, Bench::Database& db, const Options& options,
+                     const std::function<void(Measure::Figure)>& keep)
+{
+    using Envio = PedidoAgrupado::Envio;
+    const QString direct = Bench::env("QUELVAR_PG_PORT");
+    const auto label = [](const Bench::GerarCase& c, int rtt, const char* against) {
+        return QStringLiteral("%1, +%2 ms, %3")
+            .arg(QString::fromLatin1(c.name))
+            .arg(rtt)
+            .arg(QString::fromLatin1(against));
+    };
+    const auto gerarThrough = [&](const QString& port, const Bench::GerarCase& c, std::vector<std::string>& rows,
+                                  Envio envio) {
+        program.connectThrough(port);
+        std::vector<std::string> written;
+        const Sample sample = programGerar(program, db, c, written, envio);
+        if (!rows.empty() && written != rows)
+            throw std::runtime_error("the program wrote different orders over two links or two ways");
+        rows = std::move(written);
+        return sample;
+    };
+    for (const Bench::GerarCase& c : {Bench::kGerarCases[1], Bench::kGerarCases[2]}) {
+        progress(QStringLiteral("%1 sent one statement at a time").arg(QString::fromLatin1(c.name)));
+        std::vector<std::string> rows;
+        keep(Measure::compare(
+            label(c, 0, "against one at a time"), QStringLiteral("peak growth"), options.pairs,
+            [&] { return gerarThrough(direct, c, rows, Envio::Encadeado); },
+            [&] { return gerarThrough(direct, c, rows, Envio::UmAUm); }));
+    }
+    for (const int rtt : {0, 1, 5}) {
+        std::optional<SlowLink> link;
+        if (rtt > 0)
+            link.emplace(direct.toInt(), rtt * 500);
+        const QString port = link ? QString::number(link->port()) : direct;
+        const Bench::Conn floorConn = Bench::connect(db.name(), port);
+        GerarFloor floor(floorConn.get(), kFuncionario);
+        for (const Bench::GerarCase& c : {Bench::kGerarCases[0], Bench::kGerarCases[1]}) {
+            progress(QStringLiteral("%1 over a round trip %2 ms longer").arg(QString::fromLatin1(c.name)).arg(rtt));
+            std::vector<std::string> rows;
+            const auto overTheLink = [&] { return gerarThrough(port, c, rows, Envio::Encadeado); };
+            if (rtt > 0)
+                keep(Measure::compare(label(c, rtt, "against direct"), {}, options.pairs, overTheLink,
+                                      [&] { return gerarThrough(direct, c, rows, Envio::Encadeado); }));
+            if (rtt == 1)
+                keep(Measure::compare(
+                    label(c, rtt, "one at a time against direct"), {}, options.pairs,
+                    [&] { return gerarThrough(port, c, rows, Envio::UmAUm); },
+                    [&] { return gerarThrough(direct, c, rows, Envio::UmAUm); }));
+            if (rows.empty())
+                overTheLink();
+            floor.listar(c.client);
+            keep(Measure::compare(label(c, rtt, "pipelined floor"), {}, options.pairs, overTheLink,
+                                  [&] { return floorGerar(floor, db, rows, GerarFloor::Way::Pipelined); }));
+        }
+    }
+    program.connectThrough(direct);
+}
+
 int run(const Options& options)
 {
     Bench::Database db;
@@ -504,6 +593,9 @@ int run(const Options& options)
                 [&] { return floorGerar(floor, db, rows); }));
         }
     }
+
+    if (options.wants(QStringLiteral("slow")))
+        slowLinkFigures(program, db, options, keep);
 
     const auto listCase = [](int rows) {
         for (const Bench::ListCase& c : Bench::kListCases)
@@ -741,6 +833,7 @@ int main(int argc, char** argv)
     QApplication application(toolkitArgc, argv);
     Application::setTitle(QStringLiteral("Quelvar"));
     Application::applyLook();
+    Application::showServerWaits();
     try {
         return run(options);
     } catch (const std::exception& e) {

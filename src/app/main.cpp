@@ -47,6 +47,7 @@ int main(int argc, char** argv)
             "os textos do próprio Qt ficam em inglês\n",
             stderr);
     Application::applyLook();
+    Application::showServerWaits();
     Application::setTitle(QStringLiteral("Quelvar"));
     Application::setArguments(arguments);
 

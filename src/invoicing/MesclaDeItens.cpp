@@ -3,6 +3,8 @@
 #include "Conversions.h"
 #include "Query.h"
 
+#include <bit>
+
 namespace {
 
 // Added in extended precision, then kept as a double, as the order's amounts always were.
@@ -28,6 +30,18 @@ ValoresDaLinha ValoresDaLinha::somada(const ValoresDaLinha& item) const
             somar(item.vlFrete, vlFrete),
             somar(item.vlSt, vlSt),
             somar(item.vlIpi, vlIpi)};
+}
+
+bool ValoresDaLinha::igualBitABit(const ValoresDaLinha& outra) const
+{
+    const auto bits = [](double valor) { return std::bit_cast<std::uint64_t>(valor); };
+    const double ValoresDaLinha::*const valores[] = {
+        &ValoresDaLinha::vlTotal, &ValoresDaLinha::vlTab, &ValoresDaLinha::custoCompra, &ValoresDaLinha::custoReal,
+        &ValoresDaLinha::vlFrete, &ValoresDaLinha::vlSt,  &ValoresDaLinha::vlIpi};
+    for (const auto valor : valores)
+        if (bits(this->*valor) != bits(outra.*valor))
+            return false;
+    return qtde == outra.qtde;
 }
 
 CamposDoItem::CamposDoItem(const Query& nfi)

@@ -30,6 +30,9 @@ struct ValoresDaLinha {
 
     // The line after one more item; raises when the quantity leaves the 32-bit range.
     ValoresDaLinha somada(const ValoresDaLinha& item) const;
+    // The same amounts bit for bit (0 and -0 differ): a line read back that is, gives the next
+    // statement exactly the values it would get from this one.
+    bool igualBitABit(const ValoresDaLinha& outra) const;
 };
 
 // What a new order line copies from its first item, beyond its key and amounts.

@@ -74,3 +74,9 @@ void ParametrosDoComando::abrir()
     conferirTodos();
     m_query.open();
 }
+
+void ParametrosDoComando::enfileirar()
+{
+    conferirTodos();
+    m_query.queue();
+}

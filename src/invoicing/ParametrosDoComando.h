@@ -26,6 +26,8 @@ public:
     // Runs the statement, or opens it when it returns rows.
     void executar();
     void abrir();
+    // Sends it in the transaction without waiting for its answer (Query::queue).
+    void enfileirar();
 
 private:
     Param& proximo();

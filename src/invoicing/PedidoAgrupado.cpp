@@ -1,5 +1,6 @@
 #include "PedidoAgrupado.h"
 
+#include "Connection.h"
 #include "Conversions.h"
 #include "Eventos.h"
 #include "ParametrosDoComando.h"
@@ -7,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QScopeGuard>
 
 namespace {
 
@@ -25,9 +27,25 @@ QDateTime agora()
     return Conversions::naiveDateTime(QDateTime::currentDateTime());
 }
 
+// The line as the command dataset reads it back, one way or the other.
+ValoresDaLinha valoresLidos(const Query& linha)
+{
+    return ValoresDaLinha{quantidade(linha.fieldByName(QStringLiteral("pviqtde"))),
+                          flutuante(linha, "pvivltotal"),
+                          flutuante(linha, "pvivltab"),
+                          flutuante(linha, "pvicustocompra"),
+                          flutuante(linha, "pvicustoreal"),
+                          flutuante(linha, "pvivlfrete"),
+                          flutuante(linha, "pvivlst"),
+                          flutuante(linha, "pvivlipi")};
+}
+
 }  // namespace
 
-PedidoAgrupado::PedidoAgrupado(Query& ExecutarSQL, std::int32_t numero) : fExecutarSQL(ExecutarSQL), seqpv(numero) {}
+PedidoAgrupado::PedidoAgrupado(Query& ExecutarSQL, std::int32_t numero, Envio envio)
+    : fExecutarSQL(ExecutarSQL), seqpv(numero), fEnvio(envio), fLida(ExecutarSQL.name(), ExecutarSQL.connection())
+{
+}
 
 std::int32_t PedidoAgrupado::sortearNumero(Query& ExecutarSQL)
 {
@@ -52,22 +70,72 @@ std::optional<ValoresDaLinha> PedidoAgrupado::lerLinha(const ChaveDaLinha& chave
         {"SELECT pviqtde, pvivltotal,pviqtde,pvivltab,pvicustocompra,pvicustoreal,pvivlfrete,pvivlst,"
          "pvivlipi FROM public.pvi ",
          "WHERE pviprocod = :0 AND pvipvempparcod = :1 and pvipvcod = :2"});
-    ParametrosDoComando(fExecutarSQL, QStringLiteral("ler a linha do pedido"))
-        .inteiro(chave.produto)
-        .inteiro(chave.empresa)
-        .inteiro(seqpv)
-        .abrir();
+    ParametrosDoComando comando(fExecutarSQL, QStringLiteral("ler a linha do pedido"));
+    comando.inteiro(chave.produto).inteiro(chave.empresa).inteiro(seqpv);
+    if (fEnvio == Envio::Encadeado) {
+        comando.enfileirar();
+        std::optional<ValoresDaLinha> esperada = fConhecidas.lerLinha(chave);
+        fRespostas.push_back({esperada, true, nullptr, fContexto});
+        return esperada;
+    }
+    comando.abrir();
     if (fExecutarSQL.isEmpty())
         return std::nullopt;
-    const Query& linha = fExecutarSQL;
-    return ValoresDaLinha{quantidade(linha.fieldByName(QStringLiteral("pviqtde"))),
-                          flutuante(linha, "pvivltotal"),
-                          flutuante(linha, "pvivltab"),
-                          flutuante(linha, "pvicustocompra"),
-                          flutuante(linha, "pvicustoreal"),
-                          flutuante(linha, "pvivlfrete"),
-                          flutuante(linha, "pvivlst"),
-                          flutuante(linha, "pvivlipi")};
+    return valoresLidos(fExecutarSQL);
+}
+
+void PedidoAgrupado::escrever(ParametrosDoComando& comando)
+{
+    if (fEnvio == Envio::UmAUm) {
+        comando.executar();
+        return;
+    }
+    comando.enfileirar();
+    fRespostas.push_back({std::nullopt, false, nullptr, fContexto});
+}
+
+void PedidoAgrupado::enfileirarItens(Query& itens)
+{
+    itens.queue();
+    fRespostas.push_back({std::nullopt, false, &itens, fContexto});
+}
+
+// The answers come in the order the statements were sent. A refusal is named as the statement it
+// answers would have been named one at a time; a line that differs from what was expected is not an
+// error, and says nothing of where.
+void PedidoAgrupado::conferir()
+{
+    std::size_t conferidas = 0;
+    const auto limpar = qScopeGuard([this] { fRespostas.clear(); });
+    try {
+        fExecutarSQL.connection()->awaitQueued([&](PgResult resultado) {
+            conferirResposta(fRespostas.at(conferidas), std::move(resultado));
+            ++conferidas;
+        });
+    } catch (const Divergencia&) {
+        throw;
+    } catch (Exception& e) {
+        if (conferidas < fRespostas.size())
+            e.prependLine(fRespostas[conferidas].contexto);
+        throw;
+    }
+}
+
+void PedidoAgrupado::conferirResposta(const Resposta& resposta, PgResult resultado)
+{
+    if (resposta.itens) {
+        resposta.itens->openWith(std::move(resultado));
+        return;
+    }
+    if (!resposta.eLinha)
+        return;
+    fLida.openWith(std::move(resultado));
+    const std::optional<ValoresDaLinha> lida =
+        fLida.isEmpty() ? std::nullopt : std::optional<ValoresDaLinha>(valoresLidos(fLida));
+    const bool igual = lida.has_value() == resposta.linhaEsperada.has_value() &&
+                       (!lida || lida->igualBitABit(*resposta.linhaEsperada));
+    if (!igual)
+        throw Divergencia(QStringLiteral("Uma linha do pedido %1 não é a que o programa esperava.").arg(seqpv));
 }
 
 void PedidoAgrupado::somarNaLinha(const ChaveDaLinha& chave, const ValoresDaLinha& soma)
@@ -76,8 +144,8 @@ void PedidoAgrupado::somarNaLinha(const ChaveDaLinha& chave, const ValoresDaLinh
         {"UPDATE public.pvi SET pviqtde = :0, pvivltotal = :1,pvivltab = :2, pvicustocompra = :3, "
          "pvicustoreal = :4, pvivlfrete = :5, pvivlst = :6, pvivlipi = :7 ",
          "WHERE pviprocod = :8 AND pvipvempparcod = :9 and pvipvcod = :10"});
-    ParametrosDoComando(fExecutarSQL, QStringLiteral("somar o item à linha do pedido"))
-        .inteiro(soma.qtde)
+    ParametrosDoComando comando(fExecutarSQL, QStringLiteral("somar o item à linha do pedido"));
+    comando.inteiro(soma.qtde)
         .flutuante(soma.vlTotal)
         .flutuante(soma.vlTab)
         .flutuante(soma.custoCompra)
@@ -87,8 +155,10 @@ void PedidoAgrupado::somarNaLinha(const ChaveDaLinha& chave, const ValoresDaLinh
         .flutuante(soma.vlIpi)
         .inteiro(chave.produto)
         .inteiro(chave.empresa)
-        .inteiro(seqpv)
-        .executar();
+        .inteiro(seqpv);
+    escrever(comando);
+    if (fEnvio == Envio::Encadeado)
+        fConhecidas.somarNaLinha(chave, soma);
 }
 
 void PedidoAgrupado::criarLinha(const CamposDoItem& item)
@@ -107,8 +177,8 @@ void PedidoAgrupado::criarLinha(const CamposDoItem& item)
     const ChaveDaLinha chave = item.chave();
     const ValoresDaLinha valores = item.valores();
     const PrimeiroItemDaLinha primeiro = item.primeiroItem();
-    ParametrosDoComando(fExecutarSQL, QStringLiteral("inserir a linha do pedido"))
-        .inteiro(primeiro.cadusuparcod)
+    ParametrosDoComando comando(fExecutarSQL, QStringLiteral("inserir a linha do pedido"));
+    comando.inteiro(primeiro.cadusuparcod)
         .dataHora(primeiro.cadhorario)
         .inteiro(primeiro.altusuparcod)
         .dataHora(primeiro.althorario)
@@ -145,8 +215,10 @@ void PedidoAgrupado::criarLinha(const CamposDoItem& item)
         .flutuante(0)
         .texto(primeiro.infadprod)
         .inteiro(primeiro.pedcli)
-        .flutuante(primeiro.metrocubico)
-        .executar();
+        .flutuante(primeiro.metrocubico);
+    escrever(comando);
+    if (fEnvio == Envio::Encadeado)
+        fConhecidas.criarLinha(item);
 }
 
 QString PedidoAgrupado::nomeDoCliente(const Query& nf)

@@ -45,7 +45,8 @@ public:
     // A header sum as its column keeps it.
     static double comoNoCabecalho(double soma);
 
-protected:
+    // The lines as the order's columns would keep them: what the run reads back from the database,
+    // which the run that sends its statements without waiting checks the answers against.
     std::optional<ValoresDaLinha> lerLinha(const ChaveDaLinha& chave) override;
     void criarLinha(const CamposDoItem& item) override;
     void somarNaLinha(const ChaveDaLinha& chave, const ValoresDaLinha& soma) override;

@@ -83,8 +83,10 @@ void TFormPrincipal::avisar(const QString& aviso)
     fAviso.setRemainingTime(kDuracaoDoAviso);
     StatusBar1->setPanelText(0, aviso);
     QTimer::singleShot(kDuracaoDoAviso, this, [this, aviso] {
-        if (StatusBar1->panelText(0) == aviso)
-            Application::guard([this] { mostrarMarcadas(); });
+        Application::whenNotWaiting(this, [this, aviso] {
+            if (StatusBar1->panelText(0) == aviso)
+                Application::guard([this] { mostrarMarcadas(); });
+        });
     });
 }
 
@@ -256,10 +258,12 @@ void TFormPrincipal::ligaEventos()
     OnClose = [this](QObject*) { guardarPreferencias(); };
     fLeituraDosValores.setSingleShot(true);
     connect(&fLeituraDosValores, &QTimer::timeout, this, [this] {
-        if (!DM || !DM->FDQueryNF.active())
-            return;
-        Application::guard([this] { valoresDaLista(); });
-        Application::guard([this] { lerPedidosDaLista(); });
+        Application::whenNotWaiting(this, [this] {
+            if (!DM || !DM->FDQueryNF.active())
+                return;
+            Application::guard([this] { valoresDaLista(); });
+            Application::guard([this] { lerPedidosDaLista(); });
+        });
     });
     if (DM)
         DM->FDConnection1.setReconnectedHandler([this] { avisarReconexao(); });

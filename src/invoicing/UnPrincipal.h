@@ -10,6 +10,7 @@
 #include "GroupBox.h"
 #include "Label.h"
 #include "NotasJaAgrupadas.h"
+#include "PedidoAgrupado.h"
 #include "PreviaDoPedido.h"
 #include "Panel.h"
 #include "ProgressBar.h"
@@ -59,6 +60,9 @@ public:
     Edit* EditCliDes;
     std::int32_t CodigoEmpresaLogada = 0;
     std::int32_t CodigoFuncionarioLogado = 0;
+    // How the run's statements travel: first without waiting for each answer, and one at a time only
+    // when a line read back is not the one expected; or one at a time from the start.
+    PedidoAgrupado::Envio envioDoPedido = PedidoAgrupado::Envio::Encadeado;
 
     // Start-up: reads the command line into the connection settings and the login context, opens
     // the connection, sets the default period and, when all that worked, binds the client lookup.
@@ -128,6 +132,9 @@ private:
     std::vector<NotaJaAgrupada> gravarPedido(std::int32_t& numero, const std::vector<NotaJaAgrupada>& aceitas);
     // The status bar's first panel: how many invoices are ticked and what they are worth.
     void mostrarMarcadas();
+    // How far a long run is, in the progress bar; hidden again when the run is over.
+    void mostrarProgresso(int feitas, int total);
+    void esconderProgresso();
     const std::vector<std::optional<double>>& valoresDaLista();
     void aplicarFiltroDaLista();
     void desmarcarAgrupadas();

@@ -1,20 +1,26 @@
 // The main window's grouped order: the ticked invoices become one sales order.
 #include "UnPrincipal.h"
 
+#include "CancelledError.h"
 #include "ConnectionLostError.h"
 #include "Eventos.h"
 #include "FiltroTemporario.h"
 #include "PedidoAgrupado.h"
 #include "PreviaDoPedido.h"
 #include "ReservaDoCliente.h"
+#include "ServerWait.h"
+#include "ServerWaitPanel.h"
 #include "Transaction.h"
 #include "UnDM.h"
 #include "UnExcecaoDataSet.h"
 #include "UnMens.h"
 #include "UnPrevia.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <optional>
 
 std::int32_t codTc = 0;
@@ -54,23 +60,42 @@ void comContexto(const QString& onde, Passo passo)
     }
 }
 
-void abrirItens(Query& nfi, const Query& nf)
+// The item list's statement for the invoice the list stands on.
+void prepararItens(Query& nfi, const Query& nf)
 {
     nfi.close();
     nfi.param(0).setInteger(nf.fieldByName(QStringLiteral("nfcod")).asInteger());
     nfi.param(1).setInteger(nf.fieldByName(QStringLiteral("nfempparcod")).asInteger());
-    nfi.open();
+}
+
+QString aoLerOsItens(const QString& nota)
+{
+    return QStringLiteral("Erro ao ler os itens da %1:").arg(nota);
+}
+
+// Every item of the open item list merged into the order's lines, each named by its product when it
+// fails; `antes` hears which item comes next.
+void mesclarItens(LinhasDoPedido& linhas, Query& nfi, const QString& nota,
+                  const std::function<void(const QString&)>& antes = {})
+{
+    std::optional<CamposDoItem> item;
+    comContexto(aoLerOsItens(nota), [&] { item.emplace(nfi); });
+    for (nfi.first(); !nfi.eof(); nfi.next()) {
+        const QString contexto = QStringLiteral("Erro no item da %1, produto %2:").arg(nota, item->produto.asString());
+        if (antes)
+            antes(contexto);
+        comContexto(contexto, [&] { linhas.mesclar(*item); });
+    }
 }
 
 void mesclarItensDaNota(LinhasDoPedido& linhas, Query& nfi, const Query& nf)
 {
     const QString nota = descreverNota(nf);
-    comContexto(QStringLiteral("Erro ao ler os itens da %1:").arg(nota), [&] { abrirItens(nfi, nf); });
-    std::optional<CamposDoItem> item;
-    comContexto(QStringLiteral("Erro ao ler os itens da %1:").arg(nota), [&] { item.emplace(nfi); });
-    for (nfi.first(); !nfi.eof(); nfi.next())
-        comContexto(QStringLiteral("Erro no item da %1, produto %2:").arg(nota, item->produto.asString()),
-                    [&] { linhas.mesclar(*item); });
+    comContexto(aoLerOsItens(nota), [&] {
+        prepararItens(nfi, nf);
+        nfi.open();
+    });
+    mesclarItens(linhas, nfi, nota);
 }
 
 // While an order is put together the list holds only its ticked invoices, in list order, and the
@@ -80,13 +105,61 @@ public:
     explicit SoNotasMarcadas(Query& nf) : FiltroTemporario(nf, QStringLiteral("ativo = 1 ")) {}
 };
 
+using Progresso = std::function<void(int notasFeitas)>;
+
 // The run and its preview walk the ticked invoices the same way: each adds to the header's sums,
 // and its items merge into the order's lines.
-void juntarNotas(Query& nf, SomasDasNotas& somas, LinhasDoPedido& linhas)
+void juntarNotas(Query& nf, SomasDasNotas& somas, LinhasDoPedido& linhas, const Progresso& progresso = {})
 {
+    int feitas = 0;
     for (nf.first(); !nf.eof(); nf.next()) {
         comContexto(QStringLiteral("Erro na %1:").arg(descreverNota(nf)), [&] { somas.acumular(nf); });
         mesclarItensDaNota(linhas, DM->FDQueryNfi, nf);
+        if (progresso)
+            progresso(++feitas);
+    }
+}
+
+// At most this many statements go unanswered: the answers waited for at once stay small.
+constexpr std::size_t kSemResposta = 500;
+
+// The same walk, its statements sent without waiting for each answer. An invoice's item list is
+// sent after the statements of the invoice before it, and their answers are awaited together: one
+// round trip per invoice. An error of the program's own met on the way (a sum out of range) comes
+// after whatever the answers sent before it say, as it would one statement at a time.
+void juntarNotasSemEsperar(Query& nf, PedidoAgrupado& pedido, const Progresso& progresso)
+{
+    Query& nfi = DM->FDQueryNfi;
+    const auto aCada = [&](const QString& contexto) {
+        if (pedido.aConferir() >= kSemResposta)
+            pedido.conferir();
+        pedido.definirContexto(contexto);
+    };
+    try {
+        int feitas = 0;
+        for (nf.first(); !nf.eof(); nf.next()) {
+            const QString nota = descreverNota(nf);
+            comContexto(QStringLiteral("Erro na %1:").arg(nota), [&] { pedido.somas().acumular(nf); });
+            pedido.definirContexto(aoLerOsItens(nota));
+            comContexto(aoLerOsItens(nota), [&] {
+                prepararItens(nfi, nf);
+                pedido.enfileirarItens(nfi);
+            });
+            pedido.conferir();
+            if (progresso && feitas > 0)
+                progresso(feitas);
+            mesclarItens(pedido, nfi, nota, aCada);
+            ++feitas;
+        }
+        pedido.conferir();
+        if (progresso)
+            progresso(feitas);
+    } catch (const PedidoAgrupado::Divergencia&) {
+        throw;
+    } catch (...) {
+        const std::exception_ptr doPrograma = std::current_exception();
+        pedido.conferir();
+        std::rethrow_exception(doPrograma);
     }
 }
 
@@ -106,6 +179,15 @@ Exception desfechoIncerto(const UncertainCommitError& e, std::int32_t numero)
                     "era confirmado, e não foi possível saber se a gravação foi concluída.\n"
                     "Confira se o pedido %1 existe antes de gerar outro com estas notas.")
                     .arg(numero);
+    if (!e.detail().isEmpty())
+        texto += u'\n' + e.detail();
+    return Exception(texto);
+}
+
+// The clerk cancelled: whatever the transaction held was rolled back with it.
+Exception geracaoCancelada(const CancelledError& e)
+{
+    QString texto = QStringLiteral("A geração do pedido foi cancelada a pedido do usuário; nada foi gravado.");
     if (!e.detail().isEmpty())
         texto += u'\n' + e.detail();
     return Exception(texto);
@@ -143,28 +225,70 @@ void TFormPrincipal::acharPLGP()
 // once it was drawn. Another clerk's run of the same client may have written an order of these
 // invoices since they were looked for: under the client's lock they are looked for again, before a
 // number is drawn.
+//
+// The order's statements are first sent without waiting for each answer; when a line read back is
+// not the line expected, that transaction is rolled back and the order is written again one
+// statement at a time, with the number already drawn: what it writes is then what that way writes.
 std::vector<NotaJaAgrupada> TFormPrincipal::gravarPedido(std::int32_t& numero,
                                                          const std::vector<NotaJaAgrupada>& aceitas)
 {
     Query& nf = DM->FDQueryNF;
     const SoNotasMarcadas marcadas(nf);
-    Transaction transacao(DM->FDConnection1);
-    comContexto(QStringLiteral("Erro ao reservar o cliente %1 para o pedido:").arg(fSelecaoDaLista.cliente),
-                [&] { reservarCliente(DM->FDConnection1, fSelecaoDaLista.cliente); });
-    std::vector<NotaJaAgrupada> achadas = marcadasJaAgrupadas();
-    const auto aceita = [&](const NotaJaAgrupada& a) {
-        return std::find(aceitas.begin(), aceitas.end(), a) != aceitas.end();
-    };
-    if (!std::all_of(achadas.begin(), achadas.end(), aceita))
-        return achadas;
-    comContexto(QStringLiteral("Erro ao sortear o número do pedido:"),
-                [&] { numero = PedidoAgrupado::sortearNumero(DM->ExecutarSQL); });
-    PedidoAgrupado pedido(DM->ExecutarSQL, numero);
-    juntarNotas(nf, pedido.somas(), pedido);
-    comContexto(QStringLiteral("Erro ao gravar o cabeçalho do pedido %1:").arg(numero),
-                [&] { pedido.gravarCabecalho(nf, codPlpg, codTc); });
-    comContexto(QStringLiteral("Erro ao confirmar o pedido %1:").arg(numero), [&] { transacao.commit(); });
-    return {};
+    const int total = nf.recordCount();
+    const auto progresso = [&](int feitas) { mostrarProgresso(feitas, total); };
+    bool sorteado = false;
+    std::vector<PedidoAgrupado::Envio> envios{PedidoAgrupado::Envio::UmAUm};
+    if (envioDoPedido == PedidoAgrupado::Envio::Encadeado)
+        envios.insert(envios.begin(), PedidoAgrupado::Envio::Encadeado);
+    for (const PedidoAgrupado::Envio envio : envios) {
+        Transaction transacao(DM->FDConnection1);
+        comContexto(QStringLiteral("Erro ao reservar o cliente %1 para o pedido:").arg(fSelecaoDaLista.cliente),
+                    [&] { reservarCliente(DM->FDConnection1, fSelecaoDaLista.cliente); });
+        std::vector<NotaJaAgrupada> achadas = marcadasJaAgrupadas();
+        const auto aceita = [&](const NotaJaAgrupada& a) {
+            return std::find(aceitas.begin(), aceitas.end(), a) != aceitas.end();
+        };
+        if (!std::all_of(achadas.begin(), achadas.end(), aceita))
+            return achadas;
+        if (!std::exchange(sorteado, true))
+            comContexto(QStringLiteral("Erro ao sortear o número do pedido:"),
+                        [&] { numero = PedidoAgrupado::sortearNumero(DM->ExecutarSQL); });
+        PedidoAgrupado pedido(DM->ExecutarSQL, numero, envio);
+        try {
+            if (envio == PedidoAgrupado::Envio::Encadeado)
+                juntarNotasSemEsperar(nf, pedido, progresso);
+            else
+                juntarNotas(nf, pedido.somas(), pedido, progresso);
+        } catch (const PedidoAgrupado::Divergencia&) {
+            continue;
+        }
+        comContexto(QStringLiteral("Erro ao gravar o cabeçalho do pedido %1:").arg(numero),
+                    [&] { pedido.gravarCabecalho(nf, codPlpg, codTc); });
+        comContexto(QStringLiteral("Erro ao confirmar o pedido %1:").arg(numero), [&] { transacao.commit(); });
+        return {};
+    }
+    throw Exception(QStringLiteral("O pedido %1 não pôde ser gravado.").arg(numero));
+}
+
+// A run past its first second shows how far it is: the invoices done of those ticked.
+void TFormPrincipal::mostrarProgresso(int feitas, int total)
+{
+    if (!ProgressBar1->isVisible()) {
+        if (ServerWait::actionElapsed() < ServerWaitPanel::kShowAfter || total <= 0)
+            return;
+        ProgressBar1->setRange(0, total);
+        ProgressBar1->setFormat(QStringLiteral("%v de %m notas"));
+        ProgressBar1->setTextVisible(true);
+        ProgressBar1->show();
+    }
+    ProgressBar1->setPosition(feitas);
+}
+
+void TFormPrincipal::esconderProgresso()
+{
+    ProgressBar1->hide();
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setRange(0, 100);
 }
 
 std::vector<NotaJaAgrupada> TFormPrincipal::marcadasJaAgrupadas() const
@@ -238,6 +362,7 @@ void TFormPrincipal::Gerar()
         QString observacao;
         std::exception_ptr falha;
         try {
+            const auto semProgresso = qScopeGuard([this] { esconderProgresso(); });
             // What was found under the lock is asked about as before; "Não" leaves everything as it was.
             for (std::vector<NotaJaAgrupada> novas; !(novas = gravarPedido(numero, aceitas)).empty();) {
                 if (!confirmarNotasJaAgrupadas(novas))
@@ -245,6 +370,8 @@ void TFormPrincipal::Gerar()
                 aceitas = std::move(novas);
             }
             gravado = true;
+        } catch (const CancelledError& e) {
+            falha = std::make_exception_ptr(geracaoCancelada(e));
         } catch (const UncertainCommitError& e) {
             gravado = e.outcome() == TransactionOutcome::Committed;
             incerto = e.outcome() == TransactionOutcome::Unknown;

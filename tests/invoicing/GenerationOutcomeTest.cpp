@@ -2,6 +2,7 @@
 
 #include "LinkCutter.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
 
 #include <thread>
@@ -108,6 +109,11 @@ struct Cut {
     const char* status;
 };
 
+void PrintTo(const Cut& cut, std::ostream* out)
+{
+    *out << cut.name;
+}
+
 class CutLinkTest : public GenerationOutcomeTest, public ::testing::WithParamInterface<Cut> {};
 
 // Whatever broke the link, the clerk is told the truth about the order, checked against the table.
@@ -154,6 +160,20 @@ INSTANTIATE_TEST_SUITE_P(
             "Pedido 1: gravação não confirmada"},
         Cut{"UnderTheHeader", "INSERT INTO public.pv (", LinkCutter::When::BeforeTheServerSeesIt, false,
             "Erro ao gravar o cabeçalho do pedido 1:\nA conexão com o banco de dados foi perdida.\nEla foi "
+            "restabelecida, mas a operação em andamento não foi concluída.",
+            "0", "Nenhum pedido gravado"},
+        // The run's item statements travel without waiting for each answer: the first invoice's item
+        // list alone, then its lines sent together with the next invoice's item list.
+        Cut{"UnderTheFirstItemList", "from nfi", LinkCutter::When::BeforeTheServerSeesIt, false,
+            "Erro ao ler os itens da nota 101:\nA conexão com o banco de dados foi perdida.\nEla foi "
+            "restabelecida, mas a operação em andamento não foi concluída.",
+            "0", "Nenhum pedido gravado"},
+        Cut{"UnderTheLinesSentWithoutWaiting", "INSERT INTO public.pvi", LinkCutter::When::BeforeTheServerSeesIt, false,
+            "Erro no item da nota 101, produto 500:\nA conexão com o banco de dados foi perdida.\nEla foi "
+            "restabelecida, mas a operação em andamento não foi concluída.",
+            "0", "Nenhum pedido gravado"},
+        Cut{"AfterTheServerAnsweredTheLines", "INSERT INTO public.pvi", LinkCutter::When::AfterTheServerAnswered, false,
+            "Erro no item da nota 101, produto 500:\nA conexão com o banco de dados foi perdida.\nEla foi "
             "restabelecida, mas a operação em andamento não foi concluída.",
             "0", "Nenhum pedido gravado"}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -224,6 +244,40 @@ TEST_F(GenerationOutcomeTest, AfterALostLinkTheNextSelectionWorksAndSaysTheLinkW
     // The notice gives way to the next change of the ticks.
     tickRows({0});
     EXPECT_EQ(status(), QStringLiteral("1 nota marcada - Valor 1.234,50"));
+}
+
+// The network goes dead in the middle of the run, with the order's lines on their way: the clerk is
+// told within the bound that nothing was written, and once the network is back the list is read and
+// the order written.
+TEST_F(GenerationOutcomeTest, ANetworkThatGoesDeadMidRunIsReportedWithinTheBoundAndTheNextRunWrites)
+{
+    cutter.cutOn("INSERT INTO public.pvi", LinkCutter::When::NetworkGoesDead);
+    QElapsedTimer clock;
+    clock.start();
+    gerar();
+    const qint64 ms = clock.elapsed();
+
+    ASSERT_TRUE(cutter.hasCut());
+    EXPECT_LT(ms, 35000);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_TRUE(messages().front().startsWith(
+        QStringLiteral("Erro no item da nota 101, produto 500:\nA conexão com o banco de dados foi perdida.")))
+        << messages().front().toStdString();
+    EXPECT_EQ(count("pv"), QStringLiteral("0"));
+    EXPECT_EQ(count("pvi"), QStringLiteral("0"));
+
+    // The list could not be read again either, and says so.
+    EXPECT_TRUE(messages().front().contains(QStringLiteral("a lista de notas não pôde ser lida de novo")));
+
+    cutter.restore();
+    selecionar(QStringLiteral("7"));
+    tickRows({0, 1});
+    const std::size_t before = messages().size();
+    gerar();
+    ASSERT_EQ(messages().size(), before + 1);
+    EXPECT_EQ(messages().back(), gravadoComSucesso());
+    EXPECT_EQ(count("pv"), QStringLiteral("1"));
+    EXPECT_EQ(count("pvi"), QStringLiteral("2"));
 }
 
 struct LockHeld {

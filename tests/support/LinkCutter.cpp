@@ -27,15 +27,23 @@ int connectToServer(int port)
 
 struct Link {
     int client;
-    int server;
+    int server;  // -1 for a link opened while everything was swallowed
     bool awaitingAnswer = false;
+    bool dead = false;  // lived through an outage: what comes is swallowed
 };
 
 void closeLink(Link& link)
 {
     ::close(link.client);
-    ::close(link.server);
+    if (link.server >= 0)
+        ::close(link.server);
     link.client = link.server = -1;
+}
+
+// Reads what came and drops it; false when that side has gone.
+bool swallowFrom(int fd, char* buffer, std::size_t size)
+{
+    return fd < 0 || ::read(fd, buffer, size) > 0;
 }
 
 }  // namespace
@@ -106,20 +114,31 @@ void LinkCutter::relay()
             m_breaking = false;
             continue;
         }
+        // Links accepted now are watched from the next round on.
+        const std::size_t watchedLinks = links.size();
         if (watched[1].revents & POLLIN) {
             const int client = ::accept(m_listener, nullptr, nullptr);
-            const int server = m_refusing ? -1 : connectToServer(m_serverPort);
-            if (server < 0)
+            const int server = m_refusing || m_swallowing ? -1 : connectToServer(m_serverPort);
+            if (m_swallowing)
+                links.push_back({client, -1, false, true});
+            else if (server < 0)
                 ::close(client);
             else
                 links.push_back({client, server});
         }
-        for (std::size_t i = 0; i < links.size(); ++i) {
+        for (std::size_t i = 0; i < watchedLinks; ++i) {
             Link& link = links[i];
             const pollfd& fromClient = watched[2 + 2 * i];
             const pollfd& fromServer = watched[3 + 2 * i];
             if (link.client < 0)
                 continue;
+            link.dead = link.dead || m_swallowing;
+            if (link.dead) {
+                if ((fromClient.revents && !swallowFrom(link.client, buffer, sizeof buffer)) ||
+                    (fromServer.revents && !swallowFrom(link.server, buffer, sizeof buffer)))
+                    closeLink(link);
+                continue;
+            }
             if (fromClient.revents) {
                 const ssize_t n = ::read(link.client, buffer, sizeof buffer);
                 if (n <= 0) {
@@ -130,6 +149,12 @@ void LinkCutter::relay()
                 const std::lock_guard lock(m_mutex);
                 if (!m_marker.isEmpty() && chunk.contains(m_marker)) {
                     m_marker.clear();
+                    if (m_when == When::NetworkGoesDead) {
+                        m_swallowing = true;
+                        link.dead = true;
+                        m_cut = true;
+                        continue;
+                    }
                     if (m_when == When::BeforeTheServerSeesIt) {
                         if (m_atTheCut)
                             m_atTheCut();

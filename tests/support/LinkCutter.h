@@ -11,9 +11,13 @@
 // A TCP relay between the program and the test server that breaks the link when the program sends a
 // chosen statement: before the server sees it, or once the server has answered it (the answer is
 // thrown away). The program sees a link that broke; the server sees a client that went away.
+// Switched to swallowing, it is a network that went dead: every link keeps its socket open and
+// nothing gets through in either direction, new links included.
 class LinkCutter {
 public:
-    enum class When { BeforeTheServerSeesIt, AfterTheServerAnswered };
+    // NetworkGoesDead: the statement and everything after it is swallowed, as by swallow(); the link
+    // stays open until the program closes it, and only then does the server see the client go.
+    enum class When { BeforeTheServerSeesIt, AfterTheServerAnswered, NetworkGoesDead };
 
     explicit LinkCutter(int serverPort);
     ~LinkCutter();
@@ -32,6 +36,10 @@ public:
     void acceptLinks() { m_refusing = false; }
     // Closes every open link at once, as a network that failed; returns when they are closed.
     void breakLinks();
+    // From now on nothing gets through. The links open meanwhile never carry anything again, as
+    // after a real outage; once restored, new links work.
+    void swallow() { m_swallowing = true; }
+    void restore() { m_swallowing = false; }
 
 private:
     void relay();
@@ -48,6 +56,7 @@ private:
     std::atomic<bool> m_refusing{false};
     std::atomic<int> m_openLinks{0};
     std::atomic<bool> m_breaking{false};
+    std::atomic<bool> m_swallowing{false};
     std::function<void()> m_atTheCut;
     std::thread m_thread;
 };

@@ -1,5 +1,7 @@
 #include "ModalWatcher.h"
 
+#include "ServerWait.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -18,8 +20,12 @@ std::vector<QString> ModalWatcher::texts() const
     return result;
 }
 
+// Nobody answers a window while the program waits for its server: a clerk's keys and clicks are
+// held off then, and so are the watcher's.
 void ModalWatcher::look()
 {
+    if (ServerWait::waiting())
+        return;
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || modal == m_last || !modal->isVisible())
         return;

@@ -28,8 +28,9 @@ public:
     explicit ModalWatcher(Answer answer = {});
 
     const std::vector<Seen>& seen() const { return m_seen; }
-    // How often it looks for a new modal window; 0 looks on every pass of the event loop, for a
-    // timed run whose wait for the answer must cost nothing.
+    // How often it looks for a new modal window; 1 for a timed run whose wait for the answer must
+    // cost next to nothing. (0 would look on every pass of the event loop, which then never sleeps,
+    // not even while the program waits for its server.)
     void lookEvery(int milliseconds) { m_timer.start(milliseconds); }
     // The texts of the message boxes seen so far.
     std::vector<QString> texts() const;

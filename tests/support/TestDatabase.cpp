@@ -170,6 +170,11 @@ void TestDatabase::reset() const
                        "ALTER SEQUENCE pv_pvcod_seq RESTART WITH 1"));
 }
 
+void TestDatabase::logStatements(bool on) const
+{
+    exec(QStringLiteral("alter database %1 set log_statement = '%2'").arg(m_name, QLatin1String(on ? "all" : "none")));
+}
+
 TestDatabase::Session::Session(const TestDatabase& database) : m_conn(connectTo(database.name())) {}
 
 TestDatabase::Session::~Session()

@@ -43,6 +43,9 @@ public:
     QString scalar(const QString& sql) const;
     // Empties every host table and restarts the order numbering.
     void reset() const;
+    // The server logs every statement of the links opened to this database from now on (ServerLog
+    // reads them), or stops that.
+    void logStatements(bool on) const;
 
     // Another client of the same database, for what other users do meanwhile: hold a lock, or run
     // a statement in the background while the program waits on the server.

@@ -77,8 +77,10 @@ int main(int argc, char** argv)
             window.close();
         }
     });
-    // Looks on every pass of the event loop: the answer's wait is part of the time of "Gerar".
-    watcher.lookEvery(0);
+    // Looks every millisecond: the answer's wait is part of the time of "Gerar". (Every pass of the
+    // event loop would keep the loop that waits for the server from ever sleeping.)
+    watcher.lookEvery(1);
+    Application::showServerWaits();
     Application::setArguments(arguments.mid(0, 9));
     auto dm = std::make_unique<TDM>();
     DM = dm.get();

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -7,5 +8,8 @@ int main(int argc, char** argv)
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     ::testing::InitGoogleTest(&argc, argv);
+    // The program waits for its server on the event loop.
+    int coreArgc = 1;
+    QCoreApplication application(coreArgc, argv);
     return RUN_ALL_TESTS();
 }

@@ -22,5 +22,6 @@ int main(int argc, char** argv)
     Application::setTitle(QStringLiteral("Quelvar"));
     Application::translateToolkit();
     Application::applyLook();
+    Application::showServerWaits();
     return RUN_ALL_TESTS();
 }

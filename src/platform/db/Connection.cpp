@@ -1,18 +1,22 @@
 #include "Connection.h"
 
+#include "CancelledError.h"
 #include "DatabaseError.h"
 #include "DatasetError.h"
+#include "ServerWait.h"
 
 #include <QByteArrayList>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 
 #include <poll.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -53,12 +57,17 @@ QString trimmedMessage(const char* message)
     return QString::fromUtf8(message ? message : "").trimmed();
 }
 
+QString reestablishedOrNot(bool reestablished)
+{
+    return reestablished ? QStringLiteral("Ela foi restabelecida, mas a operação em andamento não foi concluída.")
+                         : QStringLiteral("Não foi possível restabelecê-la; a próxima operação tentará de novo.");
+}
+
 // One wording for a broken link wherever it is met, the client library's own reason under it.
 QString lostMessage(bool reestablished, const QString& detail)
 {
-    QString message = QStringLiteral("A conexão com o banco de dados foi perdida.\n");
-    message += reestablished ? QStringLiteral("Ela foi restabelecida, mas a operação em andamento não foi concluída.")
-                             : QStringLiteral("Não foi possível restabelecê-la; a próxima operação tentará de novo.");
+    QString message =
+        QStringLiteral("A conexão com o banco de dados foi perdida.\n") + reestablishedOrNot(reestablished);
     if (!detail.isEmpty())
         message += u'\n' + detail;
     return message;
@@ -78,7 +87,49 @@ QString kindOfFailure(const QString& sqlState)
     return {};
 }
 
+bool succeeded(const PGresult* result)
+{
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    return status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK || status == PGRES_EMPTY_QUERY;
+}
+
+bool refusedName(const PGresult* result)
+{
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    // A table changed under the plan, a name the session lacks, a name it already has.
+    return state && (qstrcmp(state, "0A000") == 0 || qstrcmp(state, "26000") == 0 || qstrcmp(state, "42P05") == 0);
+}
+
+bool endsTheSession(const PGresult* result)
+{
+    const char* severity = result ? PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED) : nullptr;
+    return severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0);
+}
+
+const QByteArray& lockBound()
+{
+    static const QByteArray text =
+        "select set_config('lock_timeout', '" + QByteArray::number(Connection::kLockTimeoutSeconds) + "s', true)";
+    return text;
+}
+
+// The server is asked to stop the statement from a thread of its own: the request opens a link of
+// its own, and a network that swallows it must not hold the program.
+void requestServerCancel(PGconn* conn)
+{
+    PGcancel* cancel = PQgetCancel(conn);
+    if (!cancel)
+        return;
+    std::thread([cancel] {
+        char why[256];
+        PQcancel(cancel, why, sizeof why);
+        PQfreeCancel(cancel);
+    }).detach();
+}
+
 }  // namespace
+
+Connection::~Connection() = default;
 
 void Connection::setParam(const QString& name, const QString& value)
 {
@@ -102,12 +153,10 @@ bool Connection::hasParam(const QString& name) const
     return !param(name).isEmpty();
 }
 
-void Connection::open()
+// A new link, opened on the event loop within `timeoutSeconds`.
+Connection::Link Connection::connectLink(int timeoutSeconds)
 {
-    if (connected())
-        return;
     forgetPgEnvironment();
-
     std::vector<std::pair<const char*, QByteArray>> settings;
     for (const auto& [name, value] : m_params)
         settings.emplace_back(keywordFor(name), value.toUtf8());
@@ -119,8 +168,7 @@ void Connection::open()
     if (param(QStringLiteral("server")).contains(u','))
         settings.emplace_back("target_session_attrs", "read-write");
     settings.emplace_back("application_name", "Quelvar");
-    settings.emplace_back("connect_timeout", "15");
-    // A link that stops answering is given up after about 30 s instead of hanging the window.
+    // A link that stops answering is noticed by the system within about 30 s as well.
     settings.emplace_back("keepalives", "1");
     settings.emplace_back("keepalives_idle", "10");
     settings.emplace_back("keepalives_interval", "5");
@@ -135,37 +183,71 @@ void Connection::open()
     keywords.push_back(nullptr);
     values.push_back(nullptr);
 
-    std::unique_ptr<PGconn, ConnDeleter> conn(PQconnectdbParams(keywords.data(), values.data(), 0));
+    Link conn(PQconnectStartParams(keywords.data(), values.data(), 0));
     if (!conn)
         throw DatabaseError(QStringLiteral("Sem memória para abrir a conexão com o banco de dados."), {});
-    if (PQstatus(conn.get()) != CONNECTION_OK)
-        throw DatabaseError(trimmedMessage(PQerrorMessage(conn.get())), {});
+    const QDeadlineTimer deadline(timeoutSeconds * 1000);
+    for (PostgresPollingStatusType polling = PGRES_POLLING_WRITING; polling != PGRES_POLLING_OK;
+         polling = PQconnectPoll(conn.get())) {
+        if (polling == PGRES_POLLING_FAILED || PQstatus(conn.get()) == CONNECTION_BAD || PQsocket(conn.get()) < 0)
+            throw DatabaseError(trimmedMessage(PQerrorMessage(conn.get())), {});
+        const auto waited = ServerWait::forSocket(PQsocket(conn.get()), polling == PGRES_POLLING_WRITING, deadline);
+        if (waited == ServerWait::Outcome::Cancelled)
+            throw CancelledError();
+        if (waited == ServerWait::Outcome::TimedOut)
+            throw DatabaseError(QStringLiteral("O servidor não respondeu em %1 segundos.").arg(timeoutSeconds), {});
+    }
     PQsetNoticeProcessor(conn.get(), ignoreNotice, nullptr);
+    if (PQsetnonblocking(conn.get(), 1) != 0)
+        throw DatabaseError(trimmedMessage(PQerrorMessage(conn.get())), {});
+    return conn;
+}
+
+void Connection::open()
+{
+    if (connected())
+        return;
+    const ServerWait::Action action;
+    Link conn = connectLink(m_reopenable ? kReconnectTimeoutSeconds : kConnectTimeoutSeconds);
     m_conn = std::move(conn);
     m_reopenable = true;
     m_transactionOpen = false;
+    m_queued.clear();
     m_prepared.forgetLink();
     ++m_generation;
 }
 
 void Connection::close() noexcept
 {
-    m_conn.reset();
+    forgetLink();
     m_reopenable = false;
-    m_transactionOpen = false;
 }
 
-bool Connection::reopen(QString& whyNot) noexcept
+void Connection::forgetLink() noexcept
 {
     m_conn.reset();
     m_transactionOpen = false;
+    m_queued.clear();
+}
+
+// Once per action: a network that is down is not waited for again and again by one click.
+bool Connection::reopen(QString& whyNot) noexcept
+{
+    forgetLink();
+    if (m_failedReopenAction == ServerWait::actionId()) {
+        whyNot = m_failedReopenReason;
+        return false;
+    }
     try {
         open();
+        m_failedReopenAction = 0;
         return true;
     } catch (const std::exception& e) {
         whyNot = QString::fromUtf8(e.what());
-        return false;
     }
+    m_failedReopenAction = ServerWait::actionId();
+    m_failedReopenReason = whyNot;
+    return false;
 }
 
 void Connection::raiseLost(const QString& detail)
@@ -207,6 +289,8 @@ PGconn* Connection::requireConnection()
 {
     if (!m_reopenable)
         throw DatabaseError(QStringLiteral("Sem conexão com o banco de dados."), {});
+    if (m_busy)
+        throw DatabaseError(QStringLiteral("O programa ainda espera o servidor por outra operação."), {});
     // Inside a transaction a broken link ends the work anyway, and the statement itself finds it.
     if (m_conn && m_transactionOpen && PQstatus(m_conn.get()) == CONNECTION_OK)
         return m_conn.get();
@@ -228,13 +312,14 @@ PGconn* Connection::requireConnection()
 
 void Connection::raiseFromResult(const PGresult* result)
 {
+    if (!m_conn || PQstatus(m_conn.get()) != CONNECTION_OK)
+        raiseLost(m_conn ? trimmedMessage(PQerrorMessage(m_conn.get())) : QString());
     const char* sqlState = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    if (!result || !sqlState || PQstatus(m_conn.get()) != CONNECTION_OK) {
-        if (PQstatus(m_conn.get()) != CONNECTION_OK)
-            raiseLost(trimmedMessage(PQerrorMessage(m_conn.get())));
-        throw DatabaseError(trimmedMessage(PQerrorMessage(m_conn.get())), {});
-    }
+    if (!sqlState)
+        throw DatabaseError(trimmedMessage(result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn.get())), {});
     const QString state = QString::fromLatin1(sqlState);
+    if (m_cancelSent && state == QLatin1String("57014"))
+        throw CancelledError();
     QString message = kindOfFailure(state);
     if (!message.isEmpty())
         message += u'\n';
@@ -245,16 +330,6 @@ void Connection::raiseFromResult(const PGresult* result)
             message += u'\n' + text;
     }
     throw DatabaseError(message, state);
-}
-
-PgResult Connection::exec(const QString& sql, const std::vector<const Param*>& params)
-{
-    return send(sql.toUtf8(), params, false);
-}
-
-PgResult Connection::run(const ParameterMarkers& statement, const std::vector<const Param*>& params)
-{
-    return send(statement.serverSqlUtf8, params, true);
 }
 
 // The values of one statement as the client library takes them: every text in one buffer, each
@@ -283,114 +358,278 @@ struct Connection::Bound {
     std::vector<const char*> values;
 };
 
-namespace {
-
-bool succeeded(const PgResult& result)
+// Waits until the client library holds a whole answer or the link broke, sending meanwhile what it
+// still has to send. The clerk's cancel is passed on to the server, and a server that then stays
+// silent is left; a link silent for long is checked by reaching the server anew.
+void Connection::awaitAnswer()
 {
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    return status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK || status == PGRES_EMPTY_QUERY;
-}
-
-bool refusedName(const PGresult* result)
-{
-    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    // A table changed under the plan, a name the session lacks, a name it already has.
-    return state && (qstrcmp(state, "0A000") == 0 || qstrcmp(state, "26000") == 0 || qstrcmp(state, "42P05") == 0);
-}
-
-// Every result of a pipeline up to its end, or up to the break of the link.
-std::vector<PgResult> pipelineResults(PGconn* conn)
-{
-    std::vector<PgResult> results;
-    while (PQstatus(conn) == CONNECTION_OK) {
-        PgResult result(PQgetResult(conn));
-        if (!result) {
-            // Between two statements' results; a link that broke ends the wait too.
-            if (PQpipelineStatus(conn) == PQ_PIPELINE_OFF)
-                break;
-            continue;
+    PGconn* conn = m_conn.get();
+    QElapsedTimer silence;
+    silence.start();
+    QDeadlineTimer grace(QDeadlineTimer::Forever);
+    for (;;) {
+        const int unsent = PQflush(conn);
+        if (unsent < 0 || (unsent == 0 && !PQisBusy(conn)))
+            return;
+        if (ServerWait::takeCancel() && !m_cancelSent) {
+            passCancelOn();
+            grace.setRemainingTime(kCancelGraceSeconds * 1000);
         }
-        if (PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC)
-            break;
-        results.push_back(std::move(result));
+        QDeadlineTimer deadline(std::max<qint64>(0, kSilenceSeconds * 1000 - silence.elapsed()));
+        deadline = std::min(deadline, grace);
+        const ServerWait::Outcome waited = ServerWait::forSocket(PQsocket(conn), unsent == 1, deadline);
+        if (waited == ServerWait::Outcome::Ready) {
+            silence.restart();
+            if (!PQconsumeInput(conn))
+                return;
+        } else if (waited == ServerWait::Outcome::TimedOut) {
+            if (grace.hasExpired())
+                leaveUnansweredCancel();
+            if (silence.elapsed() >= kSilenceSeconds * 1000) {
+                if (!serverAnswers())
+                    leaveSilentLink();
+                silence.restart();
+            }
+        }
     }
-    return results;
 }
 
-}  // namespace
-
-PgResult Connection::send(const QByteArray& sql, const std::vector<const Param*>& params, bool reuse)
+void Connection::passCancelOn()
 {
-    PGconn* conn = requireConnection();
-    const Bound bound(params);
-    return m_transactionOpen ? sendInTransaction(conn, sql, bound, reuse) : sendWithLockBound(conn, sql, bound);
+    m_cancelSent = true;
+    requestServerCancel(m_conn.get());
 }
 
-PgResult Connection::sendInTransaction(PGconn* conn, const QByteArray& sql, const Bound& bound, bool reuse)
+// Whether the server can still be reached on a link of its own: a refusal in the server's own words
+// counts as an answer. A cancel asked for meanwhile is kept for the link that waits.
+bool Connection::serverAnswers()
+{
+    try {
+        connectLink(kProbeTimeoutSeconds);
+        return true;
+    } catch (const CancelledError&) {
+        if (!m_cancelSent)
+            passCancelOn();
+        return true;
+    } catch (const DatabaseError& e) {
+        return e.message().contains(QLatin1String("FATAL"));
+    }
+}
+
+// The server did not stop the statement when asked: the link is closed, which ends whatever the
+// server was doing for it (a transaction is rolled back), and the action is over. A COMMIT may have
+// been carried out, and is reported as a lost link, whose outcome the transaction asks for.
+void Connection::leaveUnansweredCancel()
+{
+    const QString detail =
+        QStringLiteral("O servidor não respondeu ao cancelamento em %1 segundos, e a conexão foi fechada.")
+            .arg(kCancelGraceSeconds);
+    if (m_lateCancel == LateCancel::Ignored)
+        raiseLost(detail);
+    QString whyNot;
+    const bool back = reopen(whyNot);
+    throw CancelledError(detail + u' ' + reestablishedOrNot(back));
+}
+
+void Connection::leaveSilentLink()
+{
+    raiseLost(QStringLiteral("O servidor não respondeu por %1 segundos e não pôde ser alcançado de novo.")
+                  .arg(kSilenceSeconds));
+}
+
+// The next result the server sent, once it is whole; null at the end of one statement's results (in a
+// pipeline) or of all of them (outside one).
+PgResult Connection::nextResult()
+{
+    awaitAnswer();
+    if (PQstatus(m_conn.get()) != CONNECTION_OK)
+        raiseLost(trimmedMessage(PQerrorMessage(m_conn.get())));
+    PgResult result(PQgetResult(m_conn.get()));
+    // A session the server (or a pooler) ends says so with a FATAL error, then closes the link; what
+    // was sent and not yet answered is gone with it.
+    if (endsTheSession(result.get()))
+        raiseLost(trimmedMessage(PQresultErrorMessage(result.get())));
+    return result;
+}
+
+// One statement's answer: its first error, or else its last result. A server that goes away may
+// send more than one error for a statement before the link closes.
+PgResult Connection::answerOfStatement()
+{
+    PgResult answer;
+    for (PgResult result; (result = nextResult());)
+        if (!answer || succeeded(answer.get()))
+            answer = std::move(result);
+    if (!answer)
+        throw DatabaseError(QStringLiteral("O servidor deixou de dar as respostas esperadas."), {});
+    return answer;
+}
+
+void Connection::sendCommand(const QByteArray& sql, const Bound& bound, bool reuse)
 {
     using Way = PreparedStatements::Way;
-    const PreparedStatements::Plan plan = reuse ? m_prepared.plan(sql, bound.types) : PreparedStatements::Plan{};
-    if (plan.way == Way::Prepare)
-        prepare(conn, plan.name, sql, bound);
-    PgResult result(plan.way == Way::Unnamed ? PQexecParams(conn, sql.constData(), bound.count(), bound.types.data(),
-                                                            bound.values.data(), nullptr, nullptr, 0)
-                                             : PQexecPrepared(conn, plan.name.constData(), bound.count(),
-                                                              bound.values.data(), nullptr, nullptr, 0));
-    if (succeeded(result))
-        return result;
-    if (plan.way != Way::Unnamed && refusedName(result.get()))
-        m_prepared.refused(plan.name);
-    raiseFromResult(result.get());
-}
-
-void Connection::prepare(PGconn* conn, const QByteArray& name, const QByteArray& sql, const Bound& bound)
-{
-    const PgResult prepared(PQprepare(conn, name.constData(), sql.constData(), bound.count(), bound.types.data()));
-    if (!succeeded(prepared)) {
-        if (refusedName(prepared.get()))
-            m_prepared.refused(name);
-        raiseFromResult(prepared.get());
-    }
-    m_prepared.prepared(name);
-}
-
-// Outside a transaction the statement and the lock bound travel together, in one round trip, and run
-// in the one implicit transaction that lasts up to the pipeline's end; through a pooler they reach
-// the same server session. SET LOCAL is meant for transaction blocks, set_config(..., true) is the
-// same for the implicit one.
-PgResult Connection::sendWithLockBound(PGconn* conn, const QByteArray& sql, const Bound& bound)
-{
-    static const QByteArray lockBound =
-        "select set_config('lock_timeout', '" + QByteArray::number(kLockTimeoutSeconds) + "s', true)";
-    const bool sent = PQenterPipelineMode(conn) &&
-                      PQsendQueryParams(conn, lockBound.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-                      PQsendQueryParams(conn, sql.constData(), bound.count(), bound.types.data(), bound.values.data(),
-                                        nullptr, nullptr, 0) &&
-                      PQpipelineSync(conn);
-    std::vector<PgResult> results = sent ? pipelineResults(conn) : std::vector<PgResult>{};
-    PQexitPipelineMode(conn);
-    for (const PgResult& result : results)
-        if (PQresultStatus(result.get()) == PGRES_FATAL_ERROR)
-            raiseFromResult(result.get());
-    if (results.size() != 2 || !succeeded(results[1]))
+    PGconn* conn = m_conn.get();
+    if (PQpipelineStatus(conn) == PQ_PIPELINE_OFF && !PQenterPipelineMode(conn))
         raiseFromResult(nullptr);
-    return std::move(results[1]);
+    const PreparedStatements::Plan plan = reuse ? m_prepared.plan(sql, bound.types) : PreparedStatements::Plan{};
+    bool sent = true;
+    if (plan.way == Way::Prepare) {
+        sent = PQsendPrepare(conn, plan.name.constData(), sql.constData(), bound.count(), bound.types.data());
+        m_prepared.prepared(plan.name);
+    }
+    if (plan.way == Way::Unnamed)
+        sent = sent && PQsendQueryParams(conn, sql.constData(), bound.count(), bound.types.data(), bound.values.data(),
+                                         nullptr, nullptr, 0);
+    else
+        sent = sent && PQsendQueryPrepared(conn, plan.name.constData(), bound.count(), bound.values.data(), nullptr,
+                                           nullptr, 0);
+    if (!sent)
+        raiseFromResult(nullptr);
+    m_queued.push_back({plan.way == Way::Prepare, plan.name});
+}
+
+// Ends the pipeline and reads every answer up to its end: one per statement sent, the preparation's
+// when it failed, otherwise the statement's own.
+std::vector<PgResult> Connection::syncAndCollect()
+{
+    PGconn* conn = m_conn.get();
+    if (!PQpipelineSync(conn))
+        raiseFromResult(nullptr);
+    // A link that breaks meanwhile forgets what it had queued.
+    const std::vector<Queued> sent = std::exchange(m_queued, {});
+    std::vector<PgResult> answers;
+    answers.reserve(sent.size());
+    for (const Queued& queued : sent) {
+        PgResult prepared = queued.preparedFirst ? answerOfStatement() : nullptr;
+        PgResult answer = answerOfStatement();
+        if (prepared && !succeeded(prepared.get()))
+            answer = std::move(prepared);
+        if (!queued.name.isEmpty() && refusedName(answer.get()))
+            m_prepared.refused(queued.name);
+        answers.push_back(std::move(answer));
+    }
+    const PgResult sync = nextResult();
+    if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC || !PQexitPipelineMode(conn))
+        throw DatabaseError(QStringLiteral("O servidor deixou de dar as respostas esperadas."), {});
+    return answers;
+}
+
+PgResult Connection::exec(const QString& sql, const std::vector<const Param*>& params)
+{
+    return send(sql.toUtf8(), params, false);
+}
+
+PgResult Connection::run(const ParameterMarkers& statement, const std::vector<const Param*>& params)
+{
+    return send(statement.serverSqlUtf8, params, true);
+}
+
+// One statement and its answer. Outside a transaction it travels with the lock bound, in one round
+// trip, and both run in the one implicit transaction that lasts up to the pipeline's end; through a
+// pooler they reach the same server session. SET LOCAL is meant for transaction blocks,
+// set_config(..., true) is the same for the implicit one.
+PgResult Connection::send(const QByteArray& sql, const std::vector<const Param*>& params, bool reuse,
+                          LateCancel lateCancel)
+{
+    if (!m_queued.empty())
+        throw DatasetError(QStringLiteral("Statements were queued and not awaited"));
+    const ServerWait::Action action;
+    requireConnection();
+    const Bound bound(params);
+    m_busy = true;
+    m_cancelSent = false;
+    m_lateCancel = lateCancel;
+    const auto over = qScopeGuard([this] {
+        m_busy = false;
+        m_cancelSent = false;
+    });
+    if (!m_transactionOpen)
+        sendCommand(lockBound(), Bound({}), false);
+    sendCommand(sql, bound, reuse);
+    std::vector<PgResult> answers = syncAndCollect();
+    for (const PgResult& answer : answers)
+        if (!succeeded(answer.get()))
+            raiseFromResult(answer.get());
+    if (m_cancelSent && lateCancel == LateCancel::Cancels)
+        throw CancelledError();
+    return std::move(answers.back());
+}
+
+void Connection::queue(const ParameterMarkers& statement, const std::vector<const Param*>& params)
+{
+    if (!m_transactionOpen)
+        throw DatasetError(QStringLiteral("Statements are queued only inside a transaction"));
+    requireConnection();
+    sendCommand(statement.serverSqlUtf8, Bound(params), true);
+}
+
+void Connection::awaitQueued(const std::function<void(PgResult)>& answered)
+{
+    if (m_queued.empty())
+        return;
+    const ServerWait::Action action;
+    m_busy = true;
+    m_cancelSent = false;
+    m_lateCancel = LateCancel::Cancels;
+    const auto over = qScopeGuard([this] {
+        m_busy = false;
+        m_cancelSent = false;
+    });
+    std::vector<PgResult> answers = syncAndCollect();
+    for (PgResult& answer : answers) {
+        if (!succeeded(answer.get()))
+            raiseFromResult(answer.get());
+        answered(std::move(answer));
+    }
+    if (m_cancelSent)
+        throw CancelledError();
 }
 
 void Connection::startTransaction()
 {
+    const ServerWait::Action action;
     PGconn* conn = requireConnection();
+    m_busy = true;
+    m_cancelSent = false;
+    m_lateCancel = LateCancel::Cancels;
+    const auto over = qScopeGuard([this] {
+        m_busy = false;
+        m_cancelSent = false;
+    });
     // One round trip: the transaction, its lock bound, and the names its server session holds.
     static const QByteArray begin = "BEGIN; SET LOCAL lock_timeout = '" + QByteArray::number(kLockTimeoutSeconds) +
                                     "s'; " + PreparedStatements::kListing;
-    PgResult listed(PQexec(conn, begin.constData()));
-    if (!listed || PQresultStatus(listed.get()) != PGRES_TUPLES_OK) {
-        if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE)
-            PgResult(PQexec(conn, "ROLLBACK"));
-        raiseFromResult(listed.get());
+    if (!PQsendQuery(conn, begin.constData()))
+        raiseFromResult(nullptr);
+    PgResult listed;
+    PgResult failed;
+    for (PgResult result; (result = nextResult());) {
+        if (succeeded(result.get()))
+            listed = std::move(result);
+        else if (!failed)
+            failed = std::move(result);
+    }
+    if (failed || !listed || PQresultStatus(listed.get()) != PGRES_TUPLES_OK || m_cancelSent) {
+        if (PQtransactionStatus(conn) != PQTRANS_IDLE)
+            discardTransaction();
+        if (!failed && m_cancelSent)
+            throw CancelledError();
+        raiseFromResult(failed.get());
     }
     m_prepared.transactionBegan(listed.get());
     m_transactionOpen = true;
+}
+
+// A transaction begun in a round trip that then failed: it is undone on the spot, whatever follows.
+void Connection::discardTransaction() noexcept
+{
+    try {
+        if (PQsendQuery(m_conn.get(), "ROLLBACK"))
+            while (nextResult()) {
+            }
+    } catch (...) {
+        // A link that broke has ended the transaction with it.
+    }
 }
 
 void Connection::endTransaction(const char* command)
@@ -399,7 +638,8 @@ void Connection::endTransaction(const char* command)
         m_transactionOpen = false;
         m_prepared.transactionEnded();
     });
-    const PgResult result = exec(QString::fromLatin1(command));
+    // Once the server was asked to commit or roll back, what it answers stands, a cancel or not.
+    const PgResult result = send(QByteArray(command), {}, false, LateCancel::Ignored);
     if (std::strcmp(command, "COMMIT") == 0 && std::strcmp(PQcmdStatus(result.get()), "COMMIT") != 0)
         throw DatabaseError(QStringLiteral("O servidor desfez a transação; nada foi gravado."), {});
 }
@@ -432,7 +672,6 @@ QString Connection::currentTransactionId()
 
 TransactionOutcome Connection::transactionOutcome(const QString& transactionId)
 {
-    using namespace std::chrono_literals;
     Param id;
     id.setText(transactionId);
     // A backend whose client vanished may still be finishing the COMMIT for a few seconds.
@@ -450,7 +689,8 @@ TransactionOutcome Connection::transactionOutcome(const QString& transactionId)
             return TransactionOutcome::RolledBack;
         if (status != QLatin1String("in progress"))
             return TransactionOutcome::Unknown;
-        std::this_thread::sleep_for(200ms);
+        if (ServerWait::forSocket(-1, false, QDeadlineTimer(200)) == ServerWait::Outcome::Cancelled)
+            return TransactionOutcome::Unknown;
     }
     return TransactionOutcome::Unknown;
 }

@@ -27,6 +27,9 @@ Q_SIGNALS:
     void scrolled();
     // Browse, edit or inactive.
     void stateChanged();
+    // The rows shown are about to change while controls are disabled: a view that may have to paint
+    // before the controls are enabled again keeps a picture of what it shows now.
+    void rowsChangingUnseen();
     // A control showing `field` is asked to take the focus; the first that does sets *handled.
     void focusControlRequested(Field* field, bool* handled);
 

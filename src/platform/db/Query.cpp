@@ -99,6 +99,7 @@ void Query::setIndexFieldNames(const QString& names)
     m_indexFieldNames = names;
     if (!active())
         return;
+    notifyRowsChanging();
     m_ordered = rowsInOrder();
     m_positions.clear();
     m_visible = rowsPassingFilter(m_filter, m_filtered);
@@ -128,35 +129,52 @@ std::vector<int> Query::rowsInOrder() const
         std::iota(asReturned.begin(), asReturned.end(), 0);
         return asReturned;
     }
-    return RowOrder::sorted(rows, static_cast<int>(keys.size()), [&](int key, int row) {
-        return storedValue(*keys[static_cast<std::size_t>(key)], row);
-    });
+    return RowOrder::sorted(rows, static_cast<int>(keys.size()),
+                            [&](int key, int row) { return storedValue(*keys[static_cast<std::size_t>(key)], row); });
 }
 
-PgResult Query::run()
+std::vector<const Param*> Query::boundParams()
 {
     if (!m_connection)
         fail(QStringLiteral("No connection assigned"));
-    const ParameterMarkers& statement = markers();
+    markers();
     std::vector<const Param*> bound;
     for (const Param& param : m_params) {
         if (param.type() == ParamType::Unknown)
             fail(QStringLiteral("Parameter '%1' has no value").arg(param.name()));
         bound.push_back(&param);
     }
-    return m_connection->run(statement, bound);
+    return bound;
+}
+
+PgResult Query::run()
+{
+    const std::vector<const Param*> bound = boundParams();
+    return m_connection->run(markers(), bound);
+}
+
+void Query::queue()
+{
+    const std::vector<const Param*> bound = boundParams();
+    m_connection->queue(markers(), bound);
 }
 
 void Query::open()
 {
     if (active())
         return;
-    PgResult result = run();
+    openWith(run());
+}
+
+void Query::openWith(PgResult result)
+{
+    close();
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
         fail(QStringLiteral("The statement returns no rows to open"));
+    notifyRowsChanging();
     bindFields(result.get());
     m_result = std::move(result);
-    m_datesDayFirst = m_connection->datesDayFirst();
+    m_datesDayFirst = m_connection && m_connection->datesDayFirst();
     m_state = State::Browse;
     try {
         m_ordered = rowsInOrder();
@@ -253,6 +271,7 @@ void Query::close()
 {
     if (!active())
         return;
+    notifyRowsChanging();
     m_state = State::Inactive;
     m_result.reset();
     m_ordered.clear();
@@ -482,6 +501,7 @@ void Query::dropRowIfFilteredOut()
 {
     if (!m_filtered || passesFilter(m_filter, m_visible[static_cast<std::size_t>(m_current)]))
         return;
+    notifyRowsChanging();
     m_visible.erase(m_visible.begin() + m_current);
     const int count = static_cast<int>(m_visible.size());
     m_current = std::min(m_current, count - 1);
@@ -512,6 +532,7 @@ void Query::setFilter(const QString& expression)
     FilterExpression parsed = FilterExpression::parse(expression);
     if (active() && m_filtered) {
         checkBrowseMode();
+        notifyRowsChanging();
         m_visible = rowsPassingFilter(parsed, true);
     }
     m_filter = std::move(parsed);
@@ -524,6 +545,7 @@ void Query::setFiltered(bool filtered)
 {
     if (active()) {
         checkBrowseMode();
+        notifyRowsChanging();
         m_visible = rowsPassingFilter(m_filter, filtered);
     }
     m_filtered = filtered;
@@ -634,6 +656,7 @@ void Query::enableControls()
 {
     if (m_disabledControls == 0 || --m_disabledControls > 0)
         return;
+    m_toldRowsChanging = false;
     const bool reset = std::exchange(m_missedDataSetChange, false);
     const bool rows = std::exchange(m_missedRowChange, false);
     if (!reset && !rows)
@@ -683,6 +706,16 @@ void Query::notifyRecordChanged(int row)
 void Query::notifyScrolled()
 {
     broadcast(m_sources, controlsDisabled(), m_missedRowChange, [](DataSource* s) { Q_EMIT s->scrolled(); });
+}
+
+// Once per stretch of disabled controls, before its first change of the rows shown.
+void Query::notifyRowsChanging()
+{
+    if (!controlsDisabled() || std::exchange(m_toldRowsChanging, true))
+        return;
+    const std::vector<DataSource*> sources = m_sources;
+    for (DataSource* source : sources)
+        Q_EMIT source->rowsChangingUnseen();
 }
 
 void Query::notifyStateChanged()

@@ -62,6 +62,11 @@ public:
     void close();
     // Runs the statement without opening the dataset; returns the rows it affected.
     int execute();
+    // Sends the statement inside the connection's transaction without waiting for its answer (see
+    // Connection::queue); the answer, when it comes, opens the dataset through openWith.
+    void queue();
+    // Opens the dataset on an answer its statement was given.
+    void openWith(PgResult result);
     bool active() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
 
@@ -114,6 +119,7 @@ private:
     void checkActive() const;
     void checkBrowseMode();
     const ParameterMarkers& markers();
+    std::vector<const Param*> boundParams();
     PgResult run();
     void bindFields(const PGresult* result);
     std::unique_ptr<Field> reuseOrCreateField(const QString& name, const PgColumnType& type, int column);
@@ -142,6 +148,7 @@ private:
     void notifyRecordChanged(int row);
     void notifyScrolled();
     void notifyStateChanged();
+    void notifyRowsChanging();
 
     QString m_name;
     Connection* m_connection = nullptr;
@@ -165,10 +172,10 @@ private:
     // How the server wrote the result's dates.
     bool m_datesDayFirst = false;
     QString m_indexFieldNames;
-    std::vector<int> m_ordered;  // result rows in the order shown
+    std::vector<int> m_ordered;            // result rows in the order shown
     mutable std::vector<int> m_positions;  // result row -> its place in m_ordered, made when first asked
-    std::vector<int> m_visible;  // result rows that pass the filter, in the order shown
-    int m_current = -1;          // index into m_visible
+    std::vector<int> m_visible;            // result rows that pass the filter, in the order shown
+    int m_current = -1;                    // index into m_visible
     bool m_eof = true;
     bool m_bof = true;
     // The change cache, per field index: result row -> posted value. A list ticked whole edits one
@@ -184,6 +191,7 @@ private:
     // What bound views were not told while their controls were disabled.
     bool m_missedDataSetChange = false;
     bool m_missedRowChange = false;
+    bool m_toldRowsChanging = false;
     std::vector<DataSource*> m_sources;
 };
 

@@ -5,10 +5,13 @@
 #include "Fonts.h"
 #include "PictureStyle.h"
 #include "Pictures.h"
+#include "ServerWaitPanel.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QTranslator>
 
 #include <memory>
@@ -55,6 +58,26 @@ void Application::applyLook()
     QApplication::setWindowIcon(Pictures::icon(Picture::Program));
 }
 
+void Application::showServerWaits()
+{
+    new ServerWaitPanel(QCoreApplication::instance());
+}
+
+void Application::whenNotWaiting(QObject* context, std::function<void()> work)
+{
+    // While a wait goes on, a look every few milliseconds costs nothing it would notice.
+    constexpr int kLookAgain = 20;
+    QTimer::singleShot(ServerWait::waiting() ? kLookAgain : 0, context,
+                       [context = QPointer<QObject>(context), work = std::move(work)]() mutable {
+                           if (!context)
+                               return;
+                           if (ServerWait::waiting())
+                               whenNotWaiting(context, std::move(work));
+                           else
+                               work();
+                       });
+}
+
 void Application::setTitle(const QString& title)
 {
     titleText() = title;
@@ -91,6 +114,7 @@ QString Application::withLineFeeds(QString text)
 void Application::showErrorMessage(const QString& message)
 {
     const QString text = withLineFeeds(errorBoxText(message));
+    const ServerWait::Boundary ownActions;
     const ActiveWindowRestorer activation;
     QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #include "BitBtn.h"
 
+#include "Application.h"
 #include "Colors.h"
 
 #include <QApplication>
@@ -7,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcutEvent>
-#include <QTimer>
 
 namespace {
 
@@ -97,7 +97,7 @@ void BitBtn::clickByAccelerator()
 {
     if (!isEnabled())
         return;
-    QTimer::singleShot(0, this, [this] {
+    Application::whenNotWaiting(this, [this] {
         if (isEnabled() && isVisible())
             click();
     });

@@ -1,5 +1,6 @@
 #include "DBGrid.h"
 
+#include "Application.h"
 #include "DataSource.h"
 #include "Field.h"
 #include "Query.h"
@@ -9,7 +10,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyledItemDelegate>
-#include <QTimer>
 
 namespace {
 
@@ -74,7 +74,28 @@ void DBGrid::setDataSource(DataSource* source)
     if (source) {
         connect(source, &DataSource::scrolled, this, &DBGrid::followDataSet);
         connect(source, &DataSource::focusControlRequested, this, &DBGrid::takeFocusFor);
+        connect(source, &DataSource::rowsChangingUnseen, this, &DBGrid::keepPicture);
     }
+}
+
+// While an action works on the dataset (a filter of its own, say), the window may paint again as it
+// waits for the server: the grid then shows what it showed, not rows it was never told of.
+void DBGrid::keepPicture()
+{
+    if (isVisible())
+        m_picture = viewport()->grab();
+}
+
+void DBGrid::paintEvent(QPaintEvent* event)
+{
+    if (!m_picture.isNull()) {
+        if (dataSet() && dataSet()->controlsDisabled()) {
+            QPainter(viewport()).drawPixmap(0, 0, m_picture);
+            return;
+        }
+        m_picture = QPixmap();
+    }
+    Control<QTableView>::paintEvent(event);
 }
 
 void DBGrid::takeFocusFor(Field* wanted, bool* handled)
@@ -236,7 +257,7 @@ void DBGrid::reportLater(const QString& message)
     if (m_drawErrorPending)
         return;
     m_drawErrorPending = true;
-    QTimer::singleShot(0, this, [this, message] {
+    Application::whenNotWaiting(this, [this, message] {
         Application::guard([&] { Application::showErrorMessage(message); });
         m_drawErrorPending = false;
     });

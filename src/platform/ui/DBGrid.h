@@ -5,6 +5,7 @@
 #include "GridCanvas.h"
 
 #include <QHeaderView>
+#include <QPixmap>
 #include <QTableView>
 
 #include <functional>
@@ -63,6 +64,7 @@ public:
     void drawCell(QPainter& painter, const QRect& rect, int row, int col, GridDrawStates state);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     // Typed characters are for the grid's key handler; the grid itself does not jump to a row by them.
@@ -76,10 +78,14 @@ private:
     void checkColumnFields();
     void reportDrawingError(const std::exception& error);
     void reportLater(const QString& message);
+    void keepPicture();
 
     DBGridModel m_model;
     int m_selectedColumn = 0;
     bool m_following = false;
     bool m_drawErrorPending = false;
     bool m_missingFieldReported = false;  // for the dataset's current opening
+    // What the grid showed before its dataset's rows changed unseen; painted until the dataset's
+    // controls are enabled again.
+    QPixmap m_picture;
 };

@@ -5,6 +5,7 @@
 #include "EnterableControl.h"
 #include "FormAccessible.h"
 #include "KeyChar.h"
+#include "ServerWait.h"
 #include "TypedText.h"
 
 #include <QAbstractButton>
@@ -156,6 +157,7 @@ void Form::setModalResult(int result)
 int Form::showModal()
 {
     m_modalResult = mrNone;
+    const ServerWait::Boundary ownActions;
     const ActiveWindowRestorer activation;
     setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
