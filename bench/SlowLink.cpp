@@ -1,8 +1,8 @@
 #include "SlowLink.h"
 
-#include <arpa/inet.h>
+#include "Loopback.h"
+
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -27,16 +27,9 @@ void nonBlockingNoDelay(int fd)
 
 int connectToServer(int port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    nonBlockingNoDelay(fd);
+    const int fd = Loopback::connect(port);
+    if (fd >= 0)
+        nonBlockingNoDelay(fd);
     return fd;
 }
 
@@ -94,15 +87,11 @@ bool give(Direction& d)
 
 SlowLink::SlowLink(int serverPort, int delayMicroseconds) : m_serverPort(serverPort), m_delay(delayMicroseconds)
 {
-    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_listener, 64) != 0 ||
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0 || ::pipe(m_wake) != 0)
-        throw std::runtime_error("slow link: cannot listen on the loopback");
-    m_port = ntohs(address.sin_port);
+    m_listener = Loopback::listen(64, m_port, "slow link");
+    if (::pipe(m_wake) != 0) {
+        ::close(m_listener);
+        throw std::runtime_error("slow link: cannot make its wake-up pipe");
+    }
     m_thread = std::thread([this] { relay(); });
 }
 

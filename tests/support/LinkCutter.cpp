@@ -1,7 +1,7 @@
 #include "LinkCutter.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "Loopback.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,20 +10,6 @@
 #include <vector>
 
 namespace {
-
-int connectToServer(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 struct Link {
     int client;
@@ -50,15 +36,11 @@ bool swallowFrom(int fd, char* buffer, std::size_t size)
 
 LinkCutter::LinkCutter(int serverPort) : m_serverPort(serverPort)
 {
-    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_listener, 16) != 0 ||
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0 || ::pipe(m_wake) != 0)
-        throw std::runtime_error("link cutter: cannot listen on the loopback");
-    m_port = ntohs(address.sin_port);
+    m_listener = Loopback::listen(16, m_port, "link cutter");
+    if (::pipe(m_wake) != 0) {
+        ::close(m_listener);
+        throw std::runtime_error("link cutter: cannot make its wake-up pipe");
+    }
     m_thread = std::thread([this] { relay(); });
 }
 
@@ -118,7 +100,7 @@ void LinkCutter::relay()
         const std::size_t watchedLinks = links.size();
         if (watched[1].revents & POLLIN) {
             const int client = ::accept(m_listener, nullptr, nullptr);
-            const int server = m_refusing || m_swallowing ? -1 : connectToServer(m_serverPort);
+            const int server = m_refusing || m_swallowing ? -1 : Loopback::connect(m_serverPort);
             if (m_swallowing)
                 links.push_back({client, -1, false, true});
             else if (server < 0)

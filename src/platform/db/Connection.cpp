@@ -524,6 +524,19 @@ PgResult Connection::run(const ParameterMarkers& statement, const std::vector<co
     return send(statement.serverSqlUtf8, params, true);
 }
 
+Connection::Exchange::Exchange(Connection& connection, LateCancel lateCancel) : m_connection(connection)
+{
+    m_connection.m_busy = true;
+    m_connection.m_cancelSent = false;
+    m_connection.m_lateCancel = lateCancel;
+}
+
+Connection::Exchange::~Exchange()
+{
+    m_connection.m_busy = false;
+    m_connection.m_cancelSent = false;
+}
+
 // One statement and its answer. Outside a transaction it travels with the lock bound, in one round
 // trip, and both run in the one implicit transaction that lasts up to the pipeline's end; through a
 // pooler they reach the same server session. SET LOCAL is meant for transaction blocks,
@@ -536,13 +549,7 @@ PgResult Connection::send(const QByteArray& sql, const std::vector<const Param*>
     const ServerWait::Action action;
     requireConnection();
     const Bound bound(params);
-    m_busy = true;
-    m_cancelSent = false;
-    m_lateCancel = lateCancel;
-    const auto over = qScopeGuard([this] {
-        m_busy = false;
-        m_cancelSent = false;
-    });
+    const Exchange exchange(*this, lateCancel);
     if (!m_transactionOpen)
         sendCommand(lockBound(), Bound({}), false);
     sendCommand(sql, bound, reuse);
@@ -568,13 +575,7 @@ void Connection::awaitQueued(const std::function<void(PgResult)>& answered)
     if (m_queued.empty())
         return;
     const ServerWait::Action action;
-    m_busy = true;
-    m_cancelSent = false;
-    m_lateCancel = LateCancel::Cancels;
-    const auto over = qScopeGuard([this] {
-        m_busy = false;
-        m_cancelSent = false;
-    });
+    const Exchange exchange(*this, LateCancel::Cancels);
     std::vector<PgResult> answers = syncAndCollect();
     for (PgResult& answer : answers) {
         if (!succeeded(answer.get()))
@@ -589,13 +590,7 @@ void Connection::startTransaction()
 {
     const ServerWait::Action action;
     PGconn* conn = requireConnection();
-    m_busy = true;
-    m_cancelSent = false;
-    m_lateCancel = LateCancel::Cancels;
-    const auto over = qScopeGuard([this] {
-        m_busy = false;
-        m_cancelSent = false;
-    });
+    const Exchange exchange(*this, LateCancel::Cancels);
     // One round trip: the transaction, its lock bound, and the names its server session holds.
     static const QByteArray begin = "BEGIN; SET LOCAL lock_timeout = '" + QByteArray::number(kLockTimeoutSeconds) +
                                     "s'; " + PreparedStatements::kListing;

@@ -113,6 +113,17 @@ private:
         QByteArray name;
     };
     enum class LateCancel { Cancels, Ignored };
+    // One exchange with the server: the link is busy, and no cancel has been passed on yet.
+    class Exchange {
+    public:
+        Exchange(Connection& connection, LateCancel lateCancel);
+        ~Exchange();
+        Exchange(const Exchange&) = delete;
+        Exchange& operator=(const Exchange&) = delete;
+
+    private:
+        Connection& m_connection;
+    };
 
     Link connectLink(int timeoutSeconds);
     bool serverAnswers();
