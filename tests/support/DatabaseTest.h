@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "Query.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,22 @@ protected:
     }
 
     static const TestDatabase& db() { return *s_db; }
+
+    // The first value a statement of the program's connection returns.
+    QString ask(const QString& sql)
+    {
+        Query query(QString(), &connection);
+        query.sql().add(sql);
+        query.open();
+        return query.field(0).asString();
+    }
+
+    void write(const QString& sql)
+    {
+        Query query(QString(), &connection);
+        query.sql().add(sql);
+        query.execute();
+    }
 
     Connection connection;
 

@@ -21,21 +21,6 @@ protected:
         connection.open();
     }
 
-    QString ask(const QString& sql)
-    {
-        Query query(QString(), &connection);
-        query.sql().add(sql);
-        query.open();
-        return query.field(0).asString();
-    }
-
-    void write(const QString& sql)
-    {
-        Query query(QString(), &connection);
-        query.sql().add(sql);
-        query.execute();
-    }
-
     // Ends the program's backend and waits until the program's end of the link has been closed too.
     void endProgramsBackend(const QString& pid)
     {

@@ -21,21 +21,6 @@ namespace {
 // and a server or network that stops answering is given up within a bound.
 class ServerWaitTest : public DatabaseTest {
 protected:
-    QString ask(const QString& sql)
-    {
-        Query query(QString(), &connection);
-        query.sql().add(sql);
-        query.open();
-        return query.field(0).asString();
-    }
-
-    void write(const QString& sql)
-    {
-        Query query(QString(), &connection);
-        query.sql().add(sql);
-        query.execute();
-    }
-
     // `what` runs from the event loop `afterMs` into whatever the test does next.
     void meanwhile(int afterMs, std::function<void()> what)
     {
