@@ -237,10 +237,8 @@ std::vector<NotaJaAgrupada> TFormPrincipal::gravarPedido(std::int32_t& numero,
     const int total = nf.recordCount();
     const auto progresso = [&](int feitas) { mostrarProgresso(feitas, total); };
     bool sorteado = false;
-    std::vector<PedidoAgrupado::Envio> envios{PedidoAgrupado::Envio::UmAUm};
-    if (envioDoPedido == PedidoAgrupado::Envio::Encadeado)
-        envios.insert(envios.begin(), PedidoAgrupado::Envio::Encadeado);
-    for (const PedidoAgrupado::Envio envio : envios) {
+    // Only the run sent without waiting can find a line it did not expect; the way back cannot.
+    for (PedidoAgrupado::Envio envio = envioDoPedido;; envio = PedidoAgrupado::Envio::UmAUm) {
         Transaction transacao(DM->FDConnection1);
         comContexto(QStringLiteral("Erro ao reservar o cliente %1 para o pedido:").arg(fSelecaoDaLista.cliente),
                     [&] { reservarCliente(DM->FDConnection1, fSelecaoDaLista.cliente); });
@@ -267,7 +265,6 @@ std::vector<NotaJaAgrupada> TFormPrincipal::gravarPedido(std::int32_t& numero,
         comContexto(QStringLiteral("Erro ao confirmar o pedido %1:").arg(numero), [&] { transacao.commit(); });
         return {};
     }
-    throw Exception(QStringLiteral("O pedido %1 não pôde ser gravado.").arg(numero));
 }
 
 // A run past its first second shows how far it is: the invoices done of those ticked.
