@@ -14,10 +14,16 @@ protected:
     static void SetUpTestSuite() { s_db = std::make_unique<TestDatabase>(); }
     static void TearDownTestSuite() { s_db.reset(); }
 
-    void SetUp() override
+    void SetUp() override { openThrough({}); }
+
+    // The emptied database, and the program's connection opened to it through `port` (a relay's);
+    // an empty port keeps the route the tests run on.
+    void openThrough(const QString& port)
     {
         db().reset();
         db().configure(connection);
+        if (!port.isEmpty())
+            connection.setParam(QStringLiteral("port"), port);
         connection.open();
     }
 

@@ -13,13 +13,7 @@ namespace {
 // The program's connection goes through a relay the test can cut, as a network or a server would.
 class BrokenLinkTest : public DatabaseTest {
 protected:
-    void SetUp() override
-    {
-        db().reset();
-        db().configure(connection);
-        connection.setParam(QStringLiteral("port"), cutter.port());
-        connection.open();
-    }
+    void SetUp() override { openThrough(cutter.port()); }
 
     // Ends the program's backend and waits until the program's end of the link has been closed too.
     void endProgramsBackend(const QString& pid)

@@ -124,13 +124,7 @@ TEST_F(ServerWaitTest, AStatementFromATimerWhileAnotherWaitsIsRefused)
 // that went dead does.
 class DeadNetworkTest : public ServerWaitTest {
 protected:
-    void SetUp() override
-    {
-        db().reset();
-        db().configure(connection);
-        connection.setParam(QStringLiteral("port"), cutter.port());
-        connection.open();
-    }
+    void SetUp() override { openThrough(cutter.port()); }
 
     // The message of the lost link, and how long it took to come.
     template <typename Work>
